@@ -1,0 +1,211 @@
+// Highway on the path being compiled, and the operations that it lacks. The only file with intrinsics.
+//
+// Whatever a kernel file defines must be its own: in an unnamed namespace, in the path's namespace, or a member of a
+// family instantiated for kPath. The linker may otherwise hand the AVX-512 copy to a processor that cannot run it.
+#pragma once
+
+#include <hwy/highway.h>
+
+#include <complex>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "zor/Path.h"
+
+static_assert(HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_AVX3, "Highway falls back silently when a flag is missing");
+
+#if HWY_TARGET == HWY_AVX3
+#define ZOR_AVX512 1
+#define ZOR_PATH_NAMESPACE avx512
+#else
+#define ZOR_AVX512 0
+#define ZOR_PATH_NAMESPACE avx2
+#endif
+
+namespace zor {
+inline namespace ZOR_PATH_NAMESPACE {
+
+namespace hn = hwy::HWY_NAMESPACE;
+using std::size_t;
+
+inline constexpr Path kPath = ZOR_AVX512 ? Path::Avx512 : Path::Avx2;
+inline constexpr size_t kVectorBytes = ZOR_AVX512 ? 64 : 32;
+
+template <class T>
+inline constexpr size_t kLanes = kVectorBytes / sizeof(T);
+template <class T, size_t N = kLanes<T>>
+using Tag = hn::FixedTag<T, N>;
+template <class T, size_t N = kLanes<T>>
+using Vec = hn::Vec<Tag<T, N>>;
+
+/// Calls body(0) to body(kCount - 1), unrolled, with the index as a compile-time constant.
+template <size_t kCount, class Body>
+HWY_INLINE void Repeat(Body&& body) {
+  [&]<size_t... k>(std::index_sequence<k...>) { (body(std::integral_constant<size_t, k>{}), ...); }
+  (std::make_index_sequence<kCount>{});
+}
+
+/// A vector of one value. A complex one fills the lanes in turn with its real and its imaginary part.
+template <class T>
+HWY_INLINE Vec<T> Splat(T value) {
+  return hn::Set(Tag<T>(), value);
+}
+template <class T>
+HWY_INLINE Vec<T> Splat(const std::complex<T>& value) {
+  return hn::OddEven(Splat(value.imag()), Splat(value.real()));
+}
+
+// ---- Partial vectors
+
+#if ZOR_AVX512
+
+// Masked lanes are not accessed, so they cannot fault.
+template <size_t kLaneBytes, class V>
+HWY_INLINE V LoadBytes(const std::uint8_t* p, size_t bytes, V fill) {
+  const std::uint64_t mask = _bzhi_u64(~0ull, bytes);
+  if constexpr (sizeof(V) == 64) return V{_mm512_mask_loadu_epi8(fill.raw, mask, p)};
+  if constexpr (sizeof(V) == 32) return V{_mm256_mask_loadu_epi8(fill.raw, mask, p)};
+  if constexpr (sizeof(V) == 16) return V{_mm_mask_loadu_epi8(fill.raw, mask, p)};
+}
+
+template <size_t kLaneBytes, class V>
+HWY_INLINE void StoreBytes(V v, std::uint8_t* p, size_t bytes) {
+  const std::uint64_t mask = _bzhi_u64(~0ull, bytes);
+  if constexpr (sizeof(V) == 64) _mm512_mask_storeu_epi8(p, mask, v.raw);
+  if constexpr (sizeof(V) == 32) _mm256_mask_storeu_epi8(p, mask, v.raw);
+  if constexpr (sizeof(V) == 16) _mm_mask_storeu_epi8(p, mask, v.raw);
+}
+
+#else
+
+// AVX2's masked accesses may fault beside an unmapped page, so a partial vector is made of one narrower access for each
+// bit of its byte count.
+template <size_t kLaneBytes, class V>
+HWY_INLINE V LoadBytes(const std::uint8_t* p, size_t bytes, V fill) {
+  __m128i rest = _mm_setzero_si128();  // The bytes past the last multiple of 16, gathered from the end.
+  if (kLaneBytes <= 1 && (bytes & 1)) rest = _mm_cvtsi32_si128(p[bytes - 1]);
+  if (kLaneBytes <= 2 && (bytes & 2)) rest = _mm_unpacklo_epi16(_mm_loadu_si16(p + (bytes & 28)), rest);
+  if (kLaneBytes <= 4 && (bytes & 4)) rest = _mm_unpacklo_epi32(_mm_loadu_si32(p + (bytes & 24)), rest);
+  if (bytes & 8) rest = _mm_unpacklo_epi64(_mm_loadu_si64(p + (bytes & 16)), rest);
+
+  const hn::DFromV<V> d;
+  if constexpr (sizeof(V) == 32) {
+    const V live{bytes & 16 ? _mm256_set_m128i(rest, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)))
+                            : _mm256_zextsi128_si256(rest)};
+    return hn::IfThenElse(hn::FirstN(d, bytes), live, fill);
+  } else {
+    return hn::IfThenElse(hn::FirstN(d, bytes), V{rest}, fill);
+  }
+}
+
+template <size_t kLaneBytes, class V>
+HWY_INLINE void StoreBytes(V v, std::uint8_t* p, size_t bytes) {
+  __m128i rest;
+  if constexpr (sizeof(V) == 32) {
+    rest = _mm256_castsi256_si128(v.raw);
+    if (bytes & 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), rest), rest = _mm256_extracti128_si256(v.raw, 1);
+  } else {
+    rest = v.raw;
+  }
+  if (bytes & 8) _mm_storeu_si64(p + (bytes & 16), rest), rest = _mm_srli_si128(rest, 8);
+  if (kLaneBytes <= 4 && (bytes & 4)) _mm_storeu_si32(p + (bytes & 24), rest), rest = _mm_srli_si128(rest, 4);
+  if (kLaneBytes <= 2 && (bytes & 2)) _mm_storeu_si16(p + (bytes & 28), rest), rest = _mm_srli_si128(rest, 2);
+  if (kLaneBytes <= 1 && (bytes & 1)) p[bytes - 1] = static_cast<std::uint8_t>(_mm_cvtsi128_si32(rest));
+}
+
+#endif
+
+/// Loads the first `count` lanes from p and takes the others from `fill`; no other byte is touched. With a constant
+/// count of a whole vector or more, this is a plain load.
+template <class D>
+HWY_INLINE hn::Vec<D> LoadLanes(D d, const hn::TFromD<D>* p, size_t count, hn::Vec<D> fill) {
+  if (count >= hn::MaxLanes(d)) return hn::LoadU(d, p);
+  const auto bytes = hn::BitCast(hn::Repartition<std::uint8_t, D>(), fill);
+  return hn::BitCast(d, LoadBytes<sizeof(*p)>(reinterpret_cast<const std::uint8_t*>(p), count * sizeof(*p), bytes));
+}
+
+/// Stores the first `count` lanes of v.
+template <class D>
+HWY_INLINE void StoreLanes(hn::Vec<D> v, D d, hn::TFromD<D>* p, size_t count) {
+  if (count >= hn::MaxLanes(d)) return hn::StoreU(v, d, p);
+  const auto bytes = hn::BitCast(hn::Repartition<std::uint8_t, D>(), v);
+  StoreBytes<sizeof(*p)>(bytes, reinterpret_cast<std::uint8_t*>(p), count * sizeof(*p));
+}
+
+// ---- Complex numbers
+
+/// Complex numbers as a vector of real and a vector of imaginary parts.
+template <class V>
+struct Split {
+  V re, im;
+};
+
+/// Two whole vectors of (re, im) pairs in memory order.
+template <class V>
+struct Interleaved {
+  V low, high;
+};
+
+template <class V>
+HWY_INLINE Split<V> Unzip(V low, V high) {
+  const hn::DFromV<V> d;
+  return {hn::ConcatEven(d, high, low), hn::ConcatOdd(d, high, low)};
+}
+
+template <class V>
+HWY_INLINE Interleaved<V> Zip(V re, V im) {
+#if ZOR_AVX512
+  if constexpr (sizeof(hn::TFromV<V>) == 4) {
+    const __m512i low = _mm512_setr_epi32(0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+    const __m512i high = _mm512_setr_epi32(8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+    return {V{_mm512_permutex2var_ps(re.raw, low, im.raw)}, V{_mm512_permutex2var_ps(re.raw, high, im.raw)}};
+  } else {
+    const __m512i low = _mm512_setr_epi64(0, 8, 1, 9, 2, 10, 3, 11);
+    const __m512i high = _mm512_setr_epi64(4, 12, 5, 13, 6, 14, 7, 15);
+    return {V{_mm512_permutex2var_pd(re.raw, low, im.raw)}, V{_mm512_permutex2var_pd(re.raw, high, im.raw)}};
+  }
+#else
+  const hn::DFromV<V> d;
+  const V a = hn::InterleaveLower(d, re, im), b = hn::InterleaveUpper(d, re, im);
+  return {hn::ConcatLowerLower(d, b, a), hn::ConcatUpperUpper(d, b, a)};
+#endif
+}
+
+/// a * b - c in the even lanes, a * b + c in the odd ones.
+#if ZOR_AVX512
+HWY_INLINE Vec<float> MulSubAdd(Vec<float> a, Vec<float> b, Vec<float> c) {
+  return {_mm512_fmaddsub_ps(a.raw, b.raw, c.raw)};
+}
+HWY_INLINE Vec<double> MulSubAdd(Vec<double> a, Vec<double> b, Vec<double> c) {
+  return {_mm512_fmaddsub_pd(a.raw, b.raw, c.raw)};
+}
+#else
+HWY_INLINE Vec<float> MulSubAdd(Vec<float> a, Vec<float> b, Vec<float> c) {
+  return {_mm256_fmaddsub_ps(a.raw, b.raw, c.raw)};
+}
+HWY_INLINE Vec<double> MulSubAdd(Vec<double> a, Vec<double> b, Vec<double> c) {
+  return {_mm256_fmaddsub_pd(a.raw, b.raw, c.raw)};
+}
+#endif
+
+/// The products of two vectors of (re, im) pairs.
+template <class V>
+HWY_INLINE V ComplexMul(V a, V b) {
+  return MulSubAdd(a, hn::DupEven(b), hn::Reverse2(hn::DFromV<V>(), a) * hn::DupOdd(b));
+}
+
+// ---- Fixed point
+
+/// v / 2^bits, rounded to nearest with ties to even, for 1 <= bits <= 31.
+template <class V>
+HWY_INLINE V ShiftRightToEven(V v, int bits) {
+  const hn::DFromV<V> d;
+  const V floor = hn::ShiftRightSame(v, bits);
+  const V fraction = v - hn::ShiftLeftSame(floor, bits);
+  const V tie = hn::Set(d, 1 << (bits - 1)) - hn::And(floor, hn::Set(d, 1));
+  return floor - hn::VecFromMask(d, fraction > tie);
+}
+
+}  // namespace ZOR_PATH_NAMESPACE
+}  // namespace zor
