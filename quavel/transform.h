@@ -1,0 +1,4 @@
+// quavel::transform: fast Fourier transforms.
+#pragma once
+
+#include "quavel/utility.h"
