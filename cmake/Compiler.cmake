@@ -20,6 +20,11 @@ set(quavel_avx2_flags -mavx2 -mfma -mbmi -mbmi2 -mf16c)
 set(quavel_avx512_flags ${quavel_avx2_flags} -mavx512f -mavx512vl -mavx512dq -mavx512bw)
 # Kernels are optimised in every kind of build: an inline function left out of line would be shared between the paths.
 set(quavel_kernel_flags $<IF:$<CONFIG:Release>,-O3,-O2> -falign-functions=64 -falign-loops=32)
+# The self-tests' references stay scalar: g++'s vectorizer fuses complex products whatever it is told. Failures name
+# their files from the root of the project.
+set(quavel_self_test_flags $<$<CONFIG:Release>:-O2> -fno-tree-vectorize -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
+# A single exported "unique" symbol would keep a library loaded for good.
+set(quavel_unloadable_flags $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
 
 if(MINGW)
   # g++ cannot align the Windows stack beyond 16 bytes, yet spills vectors with aligned moves.
@@ -37,14 +42,16 @@ endif()
 
 # Makes a shared library export what is marked in its own namespace and nothing else, and look for its siblings beside
 # itself. Without the version script the standard library's templates would be exported, and could prevent unloading.
+# The namespace is the target's name, unless a second argument gives another.
 function(quavel_shared_library target)
   set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
   if(WIN32)
     set_target_properties(${target} PROPERTIES PREFIX "")
   else()
     set_target_properties(${target} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
-    string(LENGTH ${target} length)
-    set(name ${length}${target})
+    list(GET ARGV -1 namespace)
+    string(LENGTH ${namespace} length)
+    set(name ${length}${namespace})
     set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}.map)
     file(CONFIGURE OUTPUT ${script} CONTENT "{ global: _ZN${name}*; _ZNK${name}*; _ZT[VIS]N${name}*; local: *; };\n")
     target_link_options(${target} PRIVATE LINKER:--version-script=${script})
