@@ -1,5 +1,6 @@
 // usage: quavel-lifecycle LIBRARY ENDING
 // Loads the library, asks for its report, and pulls the rug away while the report is queued or being built.
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -79,9 +80,15 @@ int main(int argc, char** argv) {
   }
 
   Require(Load(path), "the library did not load");
-  if (ending == "exit-queued") {
-    tolmicore::threads::GetCPUBoundExecutor()->Post([] { std::this_thread::sleep_for(1h); }, 0);
-  }
+  // A worker that is up takes the build at once, unless it is kept busy.
+  static std::atomic<bool> workerIsUp;
+  const auto first = [busy = ending == "exit-queued"] {
+    workerIsUp = true;
+    if (busy) std::this_thread::sleep_for(1h);
+  };
+  tolmicore::threads::GetCPUBoundExecutor()->Post(first, 0);
+  while (!workerIsUp) std::this_thread::yield();
+
   RequestReport();
   if (ending == "exit-polling") {
     std::thread([] {
