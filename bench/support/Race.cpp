@@ -57,6 +57,7 @@ double Random(double low, double high) {
 }
 
 bool Race::Wants(const std::string& name) { return name.find(gFilter) != std::string::npos; }
+bool Race::Timed() { return gTimed; }
 
 void Race::CheckResults() {
   const std::vector<std::byte> start(dst_.begin(), dst_.end());

@@ -93,6 +93,8 @@ class Race {
 
   /// Whether the command line asks for a case; worth asking before a costly set-up.
   static bool Wants(const std::string& name);
+  /// False when the results are only checked.
+  static bool Timed();
 
   /// Comes before the peers.
   template <class Call>

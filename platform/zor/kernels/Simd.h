@@ -56,6 +56,15 @@ HWY_INLINE Vec<T> Splat(const std::complex<T>& value) {
   return hn::OddEven(Splat(value.imag()), Splat(value.real()));
 }
 
+/// v, which the compiler may no longer load again at each use.
+template <class V>
+HWY_INLINE V InRegister(V v) {
+#if HWY_COMPILER_GCC_ACTUAL
+  asm("" : "+v"(v.raw));
+#endif
+  return v;
+}
+
 // ---- Partial vectors
 
 #if ZOR_AVX512
@@ -170,6 +179,49 @@ HWY_INLINE Interleaved<V> Zip(V re, V im) {
   const V a = hn::InterleaveLower(d, re, im), b = hn::InterleaveUpper(d, re, im);
   return {hn::ConcatLowerLower(d, b, a), hn::ConcatUpperUpper(d, b, a)};
 #endif
+}
+
+/// Unzip within each 16-byte block: a block of the results has low's pairs from that block, and then high's.
+template <class V>
+HWY_INLINE Split<V> UnzipBlockwise(V low, V high) {
+  constexpr hn::DFromV<V> d;
+  constexpr int kEven = 0x88, kOdd = 0xDD;
+  if constexpr (hn::MaxLanes(d) == 1) {
+    return {low, high};
+  } else if constexpr (hn::MaxLanes(d) == 2 || sizeof(hn::TFromV<V>) == 8) {
+    return {hn::InterleaveLower(d, low, high), hn::InterleaveUpper(d, low, high)};
+  } else if constexpr (sizeof(V) == 16) {
+    return {V{_mm_shuffle_ps(low.raw, high.raw, kEven)}, V{_mm_shuffle_ps(low.raw, high.raw, kOdd)}};
+  } else if constexpr (sizeof(V) == 32) {
+    return {V{_mm256_shuffle_ps(low.raw, high.raw, kEven)}, V{_mm256_shuffle_ps(low.raw, high.raw, kOdd)}};
+  } else {
+    return {V{_mm512_shuffle_ps(low.raw, high.raw, kEven)}, V{_mm512_shuffle_ps(low.raw, high.raw, kOdd)}};
+  }
+}
+
+/// The inverse of UnzipBlockwise.
+template <class V>
+HWY_INLINE Interleaved<V> ZipBlockwise(V re, V im) {
+  constexpr hn::DFromV<V> d;
+  if constexpr (hn::MaxLanes(d) == 1) {
+    return {re, im};
+  } else {
+    return {hn::InterleaveLower(d, re, im), hn::InterleaveUpper(d, re, im)};
+  }
+}
+
+/// Unzip of whole 16-byte blocks: the even ones of low and high, and the odd ones.
+template <class V>
+HWY_INLINE Split<V> UnzipBlocks(V low, V high) {
+  constexpr hn::DFromV<V> d;
+  constexpr int kEven = 0x88, kOdd = 0xDD;
+  if constexpr (sizeof(V) == 32) {
+    return {hn::ConcatLowerLower(d, high, low), hn::ConcatUpperUpper(d, high, low)};
+  } else if constexpr (sizeof(hn::TFromV<V>) == 4) {
+    return {V{_mm512_shuffle_f32x4(low.raw, high.raw, kEven)}, V{_mm512_shuffle_f32x4(low.raw, high.raw, kOdd)}};
+  } else {
+    return {V{_mm512_shuffle_f64x2(low.raw, high.raw, kEven)}, V{_mm512_shuffle_f64x2(low.raw, high.raw, kOdd)}};
+  }
 }
 
 /// a * b - c in the even lanes, a * b + c in the odd ones.
