@@ -1,4 +1,4 @@
-// usage: quavel-tests [--path=avx2|avx512] [--no-guard-pages] [googletest's flags]
+// usage: quavel-tests [--path=avx2|avx512] [--no-guard-pages] [--thorough] [googletest's flags]
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,6 +16,8 @@ int main(int argc, char** argv) {
       if (zorSelectPath(option == "--path=avx2" ? zor::Path::Avx2 : zor::Path::Avx512) != zorStsNoErr) return kSkipped;
     } else if (option == "--no-guard-pages") {
       sweep::gGuardPages = false;
+    } else if (option == "--thorough") {
+      sweep::gThorough = true;
     } else {
       std::fprintf(stderr, "Unknown option %s\n", argv[i]);
       return 2;

@@ -21,6 +21,8 @@ namespace sweep {
 
 /// Off under qemu, which reads a whole vector for some scalar operands.
 inline bool gGuardPages = true;
+/// On when the accuracy tests are to search for minutes.
+inline bool gThorough = false;
 
 // ---- Values
 

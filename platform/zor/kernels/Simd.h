@@ -247,6 +247,67 @@ HWY_INLINE V ComplexMul(V a, V b) {
   return MulSubAdd(a, hn::DupEven(b), hn::Reverse2(hn::DFromV<V>(), a) * hn::DupOdd(b));
 }
 
+// ---- Pieces of elementary functions
+
+/// The two columns of a table's row, in each lane.
+template <class V>
+struct Row {
+  V first, second;
+};
+
+/// table[index % kRows] for a table of 8 float or 16 double rows.
+template <class T, size_t kRows, class Index>
+HWY_INLINE Row<Vec<T>> LookUp(const T (&table)[kRows][2], Index index) {
+  static_assert(kRows == 2 * sizeof(T));
+  // The compiler takes the columns apart once, outside the caller's loop.
+  [[maybe_unused]] const auto columns = [&](size_t low, size_t high) {
+    return Unzip(hn::Load(Tag<T>(), table[low]), hn::Load(Tag<T>(), table[high]));
+  };
+#if ZOR_AVX512
+  if constexpr (sizeof(T) == 4) {
+    const auto [first, second] = columns(0, 0);
+    return {hn::TableLookupLanes(first, {index.raw}), hn::TableLookupLanes(second, {index.raw})};
+  } else {
+    const auto low = columns(0, 4), high = columns(8, 12);
+    return {{_mm512_permutex2var_pd(low.re.raw, index.raw, high.re.raw)},
+            {_mm512_permutex2var_pd(low.im.raw, index.raw, high.im.raw)}};
+  }
+#else
+  if constexpr (sizeof(T) == 4) {
+    const auto [first, second] = columns(0, 4);
+    return {hn::TableLookupLanes(first, {index.raw}), hn::TableLookupLanes(second, {index.raw})};
+  } else {
+    // Plain loads, because gathers are slow on many processors.
+    alignas(32) std::uint64_t j[4];
+    hn::Store(index, Tag<std::uint64_t>(), j);
+    const Vec<T> even{_mm256_loadu2_m128d(table[j[2] % kRows], table[j[0] % kRows])};
+    const Vec<T> odd{_mm256_loadu2_m128d(table[j[3] % kRows], table[j[1] % kRows])};
+    return {hn::InterleaveLower(Tag<T>(), even, odd), hn::InterleaveUpper(Tag<T>(), even, odd)};
+  }
+#endif
+}
+
+/// floor(log2 x) for a positive normal x.
+template <class V, class T = hn::TFromV<V>>
+HWY_INLINE V Exponent(V x) {
+#if ZOR_AVX512
+  if constexpr (sizeof(T) == 4) return {_mm512_getexp_ps(x.raw)};
+  if constexpr (sizeof(T) == 8) return {_mm512_getexp_pd(x.raw)};
+#else
+  // Or-ed into a number whose last bit is worth 1, the biased exponent is added to it.
+  constexpr T kUnits = hwy::MantissaEnd<T>(), kBias = hwy::MaxExponentField<T>() / 2;
+  const auto biased = hn::ShiftRight<hwy::MantissaBits<T>()>(hn::BitCast(Tag<hwy::MakeUnsigned<T>>(), x));
+  return hn::Or(hn::BitCast(Tag<T>(), biased), Splat(kUnits)) - Splat(kUnits + kBias);
+#endif
+}
+
+#if ZOR_AVX512
+// Estimates within 2^-14.
+HWY_INLINE Vec<double> EstimateInverse(Vec<double> x) { return {_mm512_rcp14_pd(x.raw)}; }
+HWY_INLINE Vec<float> EstimateInverseSqrt(Vec<float> x) { return {_mm512_rsqrt14_ps(x.raw)}; }
+HWY_INLINE Vec<double> EstimateInverseSqrt(Vec<double> x) { return {_mm512_rsqrt14_pd(x.raw)}; }
+#endif
+
 // ---- Fixed point
 
 /// v / 2^bits, rounded to nearest with ties to even, for 1 <= bits <= 31.
