@@ -15,7 +15,8 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL GNU AND CMAKE_CXX_COMPILER_VERSION VERSION_LES
   add_compile_options(-Wno-restrict)  # Misfires inside std::string.
 endif()
 
-# Only the kernels get these. Everything else runs on any x86-64 processor, and so can find out which one it is on.
+# Only the kernels and the matrix product get these. Everything else runs on any x86-64 processor, and so can find out
+# which one it is on.
 set(quavel_avx2_flags -mavx2 -mfma -mbmi -mbmi2 -mf16c)
 set(quavel_avx512_flags ${quavel_avx2_flags} -mavx512f -mavx512vl -mavx512dq -mavx512bw)
 # Kernels are optimised in every kind of build: an inline function left out of line would be shared between the paths.

@@ -21,6 +21,13 @@
 #define QUAVEL_API TOLMICORE_IMPORT
 #endif
 
+namespace quavel {
+
+/// Where element (i, j) of a matrix lies: at i * columns + j, or at i + j * rows.
+enum class MatrixDataOrder { RowMajor = 0, ColMajor = 1 };
+
+}  // namespace quavel
+
 namespace quavel::utility {
 
 // ---------------------------------------------------------------------------------------------------------------------
@@ -303,15 +310,206 @@ QUAVEL_API void PolarToCart(unsigned int len, const float* magnitude, const floa
 
 // ---------------------------------------------------------------------------------------------------------------------
 // Statistics
+//
+// Sums are pairwise: whatever the length, their error is within 32 epsilons of the sum of the terms' magnitudes, and
+// for most data within one or two. NaN and infinities propagate. Results are the same bit for bit wherever the array
+// lies, and on every processor.
+
+/// The sum of src[i].
+QUAVEL_API float Sum(unsigned int len, const float* src);
+QUAVEL_API double Sum(unsigned int len, const double* src);
+
+/// The sum of src[i], divided by len. Right even where that sum would overflow.
+QUAVEL_API float Mean(unsigned int len, const float* src);
+QUAVEL_API double Mean(unsigned int len, const double* src);
+
+/// The sum of |src[i]|.
+QUAVEL_API float NormL1(unsigned int len, const float* src);
+QUAVEL_API double NormL1(unsigned int len, const double* src);
+
+/// The square root of the sum of src[i]^2. Right even where the squares would overflow or underflow.
+QUAVEL_API float NormL2(unsigned int len, const float* src);
+QUAVEL_API double NormL2(unsigned int len, const double* src);
+
+/// The sum of a[i] * b[i].
+QUAVEL_API float DotProduct(unsigned int len, const float* a, const float* b);
+QUAVEL_API double DotProduct(unsigned int len, const double* a, const double* b);
+
+/// out = sqrt(sum of (src[i] - mean)^2 / (len - 1)). Its accuracy, a few epsilons for most data, depends neither on how
+/// large the mean is nor on whether the squares are in range. Refused for a len of 1 too; a refused call leaves out
+/// alone.
+QUAVEL_API void StandardDeviation(unsigned int len, const float* src, float& out);
+QUAVEL_API void StandardDeviation(unsigned int len, const double* src, double& out);
 
 // ---------------------------------------------------------------------------------------------------------------------
-// Layout, data movement and conversions
+// Extremes
+//
+// The searches skip NaN, and give NaN, with index 0, only if there is nothing else. Of equal extremes they take the
+// first, and zeros of either sign are equal.
+
+/// The smallest element.
+QUAVEL_API float Min(unsigned int len, const float* src);
+QUAVEL_API double Min(unsigned int len, const double* src);
+
+/// The largest element.
+QUAVEL_API float Max(unsigned int len, const float* src);
+QUAVEL_API double Max(unsigned int len, const double* src);
+
+/// The largest magnitude, or among nothing but zeros the first, with its sign. Note that len comes last.
+QUAVEL_API float MaxAbs(const float* src, unsigned int len);
+
+/// The index of the smallest or the largest element. Unless null, `value` receives that element, or 0 if refused.
+QUAVEL_API unsigned int MinIndex(unsigned int len, const float* src, float* value);
+QUAVEL_API unsigned int MaxIndex(unsigned int len, const float* src, float* value);
+
+/// Both extremes in one pass. A refused call leaves min and max alone, and sets the indices to 0.
+QUAVEL_API void MinMax(unsigned int len, const float* src, float& min, float& max);
+QUAVEL_API void MinMaxIndex(unsigned int len, const float* src, float& min, float& max, unsigned int& minIndex,
+                            unsigned int& maxIndex);
+
+/// dst[i] = std::min(a[i], b[i]) or std::max(a[i], b[i]), which is a[i] if they are equal or either is NaN.
+QUAVEL_API void MinEvery(unsigned int len, const float* a, const float* b, float* dst);
+QUAVEL_API void MaxEvery(unsigned int len, const float* a, const float* b, float* dst);
+
+/// srcDst[i] = std::min(src[i], srcDst[i]) or std::max(src[i], srcDst[i])
+QUAVEL_API void MinEvery_InPlace(unsigned int len, const float* src, float* srcDst);
+QUAVEL_API void MaxEvery_InPlace(unsigned int len, const float* src, float* srcDst);
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Data movement and layout
+//
+// Elements are moved as bit patterns, so signed zeros and the payloads of NaNs survive.
+
+/// dst[i] = src[i]
+QUAVEL_API void Copy(unsigned int len, const signed char* src, signed char* dst);
+QUAVEL_API void Copy(unsigned int len, const unsigned char* src, unsigned char* dst);
+QUAVEL_API void Copy(unsigned int len, const short* src, short* dst);
+QUAVEL_API void Copy(unsigned int len, const int* src, int* dst);
+QUAVEL_API void Copy(unsigned int len, const unsigned int* src, unsigned int* dst);
+QUAVEL_API void Copy(unsigned int len, const float* src, float* dst);
+QUAVEL_API void Copy(unsigned int len, const double* src, double* dst);
+
+/// dst[i] = src[i] as it was before the call. The arrays may overlap in any way.
+QUAVEL_API void Move(unsigned int len, const unsigned char* src, unsigned char* dst);
+QUAVEL_API void Move(unsigned int len, const short* src, short* dst);
+QUAVEL_API void Move(unsigned int len, const unsigned int* src, unsigned int* dst);
+QUAVEL_API void Move(unsigned int len, const float* src, float* dst);
+QUAVEL_API void Move(unsigned int len, const double* src, double* dst);
+
+/// dst[i] = value
+QUAVEL_API void Set(unsigned int len, unsigned char* dst, unsigned char value);
+QUAVEL_API void Set(unsigned int len, short* dst, short value);
+QUAVEL_API void Set(unsigned int len, int* dst, int value);
+QUAVEL_API void Set(unsigned int len, unsigned int* dst, unsigned int value);
+QUAVEL_API void Set(unsigned int len, float* dst, float value);
+QUAVEL_API void Set(unsigned int len, double* dst, double value);
+
+/// dst[i] = 0
+QUAVEL_API void Zero(unsigned int len, unsigned char* dst);
+QUAVEL_API void Zero(unsigned int len, short* dst);
+QUAVEL_API void Zero(unsigned int len, int* dst);
+QUAVEL_API void Zero(unsigned int len, unsigned int* dst);
+QUAVEL_API void Zero(unsigned int len, float* dst);
+QUAVEL_API void Zero(unsigned int len, double* dst);
+
+/// Whether the blocks hold the same bytes. False for a refused call, and so for blocks of no bytes.
+QUAVEL_API bool Equal(unsigned int len, const unsigned char* a, const unsigned char* b);
+
+/// dst[i] = src[len - 1 - i]. Here too dst may be src.
+QUAVEL_API void Flip(unsigned int len, const float* src, float* dst);
+QUAVEL_API void Flip(unsigned int len, const double* src, double* dst);
+
+/// Reverses the array.
+QUAVEL_API void Flip_InPlace(unsigned int len, float* srcDst);
+QUAVEL_API void Flip_InPlace(unsigned int len, double* srcDst);
+
+/// dst[f * numChannels + c] = src[c][f]. dst must not overlap a source.
+/// Each count is refused as a len is, and so is a null channel. Their product has no limit.
+QUAVEL_API void Interleave(unsigned int numChannels, unsigned int numFrames, const float* const* src, float* dst);
+QUAVEL_API void Interleave(unsigned int numChannels, unsigned int numFrames, const double* const* src, double* dst);
+
+/// dst[2i] = src0[i] and dst[2i + 1] = src1[i], for len frames. dst must not overlap a source.
+QUAVEL_API void Interleave(unsigned int len, const float* src0, const float* src1, float* dst);
+QUAVEL_API void Interleave(unsigned int len, const double* src0, const double* src1, double* dst);
+
+/// dst[c][f] = src[f * numChannels + c]. No destination may overlap src. Refuses what Interleave refuses.
+QUAVEL_API void Deinterleave(unsigned int numChannels, unsigned int numFrames, const float* src, float* const* dst);
+QUAVEL_API void Deinterleave(unsigned int numChannels, unsigned int numFrames, const double* src, double* const* dst);
+
+/// dst0[i] = src[2i] and dst1[i] = src[2i + 1], for len frames. No destination may overlap src.
+QUAVEL_API void Deinterleave(unsigned int len, const float* src, float* dst0, float* dst1);
+QUAVEL_API void Deinterleave(unsigned int len, const double* src, double* dst0, double* dst1);
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Conversions
+//
+// Where there is a scaleFactor, the result is src[i] * 2^-scaleFactor, so a negative one enlarges: 15 takes 16-bit
+// samples to [-1, 1), and -15 takes them back. The product is exact for every scaleFactor and is rounded once.
+// An integer result saturates to the range of its type, and NaN becomes 0.
+
+/// Reverses the order of the bytes within each element.
+QUAVEL_API void SwapBytes(unsigned int len, const unsigned short* src, unsigned short* dst);
+QUAVEL_API void SwapBytes(unsigned int len, const tolmicore::utility::int24_t* src, tolmicore::utility::int24_t* dst);
+QUAVEL_API void SwapBytes(unsigned int len, const unsigned int* src, unsigned int* dst);
+QUAVEL_API void SwapBytes(unsigned int len, const unsigned long long* src, unsigned long long* dst);
+QUAVEL_API void SwapBytes(unsigned int len, unsigned short* srcDst);
+QUAVEL_API void SwapBytes(unsigned int len, tolmicore::utility::int24_t* srcDst);
+QUAVEL_API void SwapBytes(unsigned int len, unsigned int* srcDst);
+QUAVEL_API void SwapBytes(unsigned int len, unsigned long long* srcDst);
+
+/// Exact, but for double to float, which rounds to nearest.
+QUAVEL_API void Convert(unsigned int len, const unsigned char* src, float* dst);
+QUAVEL_API void Convert(unsigned int len, const tolmicore::utility::int24_t* src, int* dst);
+QUAVEL_API void Convert(unsigned int len, const float* src, double* dst);
+QUAVEL_API void Convert(unsigned int len, const double* src, float* dst);
+
+/// Integer to floating point, correctly rounded.
+QUAVEL_API void Convert(unsigned int len, const short* src, float* dst, int scaleFactor);
+QUAVEL_API void Convert(unsigned int len, const short* src, double* dst, int scaleFactor);
+QUAVEL_API void Convert(unsigned int len, const tolmicore::utility::int24_t* src, float* dst, int scaleFactor);
+QUAVEL_API void Convert(unsigned int len, const int* src, float* dst, int scaleFactor);
+QUAVEL_API void Convert(unsigned int len, const int* src, double* dst, int scaleFactor);
+
+/// Floating point to integer. With `round`, to nearest with halves away from zero; without it, toward zero.
+QUAVEL_API void Convert(unsigned int len, const float* src, unsigned char* dst, int scaleFactor, bool round);
+QUAVEL_API void Convert(unsigned int len, const float* src, short* dst, int scaleFactor, bool round);
+QUAVEL_API void Convert(unsigned int len, const float* src, int* dst, int scaleFactor, bool round);
+QUAVEL_API void Convert(unsigned int len, const double* src, int* dst, int scaleFactor, bool round);
+
+/// To 24 bits, to nearest with ties to even.
+QUAVEL_API void Convert(unsigned int len, const int* src, tolmicore::utility::int24_t* dst, int scaleFactor);
+
+/// To 24 bits. With `round`, to nearest with ties to even. Without it, toward zero, and unless scaleFactor is 0 the
+/// input is first limited to [-1, 1]: at a scaleFactor of -8, 100.0 becomes 25600 with `round` and 256 without.
+QUAVEL_API void Convert(unsigned int len, const float* src, tolmicore::utility::int24_t* dst, int scaleFactor,
+                        bool round);
+
+/// To IEEE 754 binary16 codes, toward zero, so that a finite number stays finite. Note that len comes last.
+QUAVEL_API void ConvertFloat2Half(float* src, unsigned short* dst, unsigned int len);
+
+/// From binary16 codes, exactly. Note that len comes last.
+QUAVEL_API void ConvertHalf2Float(unsigned short* src, float* dst, unsigned int len);
 
 // ---------------------------------------------------------------------------------------------------------------------
 // Windows
 
 // ---------------------------------------------------------------------------------------------------------------------
 // Convolution and resampling
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Matrices
+
+/// dst = A * B, where A has M rows and K columns, B has K rows and N columns, and all three are dense and in `order`.
+/// Nothing is conjugated. K = 0 gives zeros, and A and B may then be null. Nothing happens for another null pointer, a
+/// negative dimension or an unknown order.
+/// The product goes through a temporary, so dst may overlap A and B in any way. That makes this function allocate: it
+/// is not for real-time threads, and throws std::bad_alloc, with dst untouched, if the memory has run out.
+QUAVEL_API void Multiply(MatrixDataOrder order, int M, int N, int K, const float* A, const float* B, float* dst);
+QUAVEL_API void Multiply(MatrixDataOrder order, int M, int N, int K, const double* A, const double* B, double* dst);
+QUAVEL_API void Multiply(MatrixDataOrder order, int M, int N, int K, const std::complex<float>* A,
+                         const std::complex<float>* B, std::complex<float>* dst);
+QUAVEL_API void Multiply(MatrixDataOrder order, int M, int N, int K, const std::complex<double>* A,
+                         const std::complex<double>* B, std::complex<double>* dst);
 
 // ---------------------------------------------------------------------------------------------------------------------
 // Aligned buffers

@@ -194,7 +194,7 @@ std::string TypeName() {
 
 struct Options {
   Tolerance tolerance = kRounded;
-  Draw draw = {};        // For all the arrays,
+  Draw draw = {};        // For the sources and a dst of their type,
   Draw drawSecond = {};  // unless the second source has its own.
 };
 
@@ -243,7 +243,7 @@ struct Elementwise<Out(In...)> {
 
     Run(row, [&](Trial& trial) {
       const Sources sources = makeSources(trial);
-      Out* dst = trial.Array<Out>(trial.n, options.draw);
+      Out* dst = trial.Array<Out>(trial.n, (std::is_same_v<In, Out> && ...) ? options.draw : Draw());
       const auto check = [&]([[maybe_unused]] const Sources& used) {
         std::vector<Scaled<Wide<Out>>> expected;
         for (unsigned int i = 0; i < trial.n; ++i) expected.push_back(reference(std::get<k>(used)[i]..., dst[i]));

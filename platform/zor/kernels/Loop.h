@@ -17,7 +17,8 @@ HWY_INLINE HWY_FLATTEN void ForEachBlock(size_t n, const T* aligned, Block block
   constexpr std::integral_constant<size_t, 0> kFirstSlot;
   size_t i = 0;
   if (HWY_UNLIKELY(n > 16 * N)) {
-    i = (0 - reinterpret_cast<std::uintptr_t>(aligned) / sizeof(T)) % N;
+    const auto address = reinterpret_cast<std::uintptr_t>(aligned);
+    i = (0 - (sizeof(T) == 3 ? address * 11 : address / sizeof(T))) % N;  // Modulo 16, a third is 11.
     if (i != 0) block(0, i, kFirstSlot);
   }
   if constexpr (kUnroll > 1) {

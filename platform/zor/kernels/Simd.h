@@ -310,6 +310,24 @@ HWY_INLINE Vec<double> EstimateInverseSqrt(Vec<double> x) { return {_mm512_rsqrt
 
 // ---- Fixed point
 
+/// To int without Highway's care for overflow: whatever is out of range, or NaN, becomes INT_MIN.
+#if ZOR_AVX512
+HWY_INLINE Vec<int> TruncateToInt(Vec<float> v) { return {_mm512_cvttps_epi32(v.raw)}; }
+HWY_INLINE Vec<int> RoundToInt(Vec<float> v) { return {_mm512_cvtps_epi32(v.raw)}; }
+#else
+HWY_INLINE Vec<int> TruncateToInt(Vec<float> v) { return {_mm256_cvttps_epi32(v.raw)}; }
+HWY_INLINE Vec<int> RoundToInt(Vec<float> v) { return {_mm256_cvtps_epi32(v.raw)}; }
+#endif
+
+/// The binary16 codes of v, rounded toward zero.
+HWY_INLINE Vec<std::uint16_t, kLanes<float>> TruncateToHalf(Vec<float> v) {
+#if ZOR_AVX512
+  return {_mm512_cvtps_ph(v.raw, _MM_FROUND_TO_ZERO)};
+#else
+  return {_mm256_cvtps_ph(v.raw, _MM_FROUND_TO_ZERO)};
+#endif
+}
+
 /// v / 2^bits, rounded to nearest with ties to even, for 1 <= bits <= 31.
 template <class V>
 HWY_INLINE V ShiftRightToEven(V v, int bits) {

@@ -1,0 +1,303 @@
+#include "zor/kernels/Statistics.h"
+
+#include <array>
+#include <bit>
+#include <limits>
+
+#include "zor/kernels/Loop.h"
+
+namespace zor {
+namespace {
+
+template <class T>
+constexpr T kInfinity = std::numeric_limits<T>::infinity();
+
+// ---- The reduction
+//
+// Element j goes into running result j modulo their number, which is the same on both paths. The running results form
+// a ring that is folded in half until one is left. Turning the ring does not change which ones meet, so the loop is
+// free to align its loads, and yet the outcome depends neither on the array's address nor on the path.
+
+constexpr size_t kRingBytes = 256;
+
+template <class V, class Merge>
+HWY_INLINE auto FoldLanes(V v, Merge merge) {
+  if constexpr (hn::MaxLanes(hn::DFromV<V>()) == 1) {
+    return hn::GetLane(v);
+  } else {
+    const hn::Half<hn::DFromV<V>> half;
+    return FoldLanes(merge(hn::LowerHalf(half, v), hn::UpperHalf(half, v)), merge);
+  }
+}
+
+// Lane k comes from lane k + count, going round.
+template <class V>
+HWY_INLINE V RotateLanesDown(V v, size_t count) {
+  const hn::DFromV<V> d;
+  const hn::RebindToSigned<decltype(d)> di;
+  const auto from = hn::And(hn::Iota(di, 0) + hn::Set(di, count), hn::Set(di, hn::MaxLanes(d) - 1));
+  return hn::TableLookupLanes(v, hn::IndicesFromVec(d, from));
+}
+
+// Gathers kCount results in one pass. They begin as `start`, step(results, vectors...) takes in a vector of each
+// source, and merge joins two results. Elements that equal `neutral` must make no difference.
+template <size_t kCount, class T, class Step, class Merge, class... More>
+HWY_INLINE HWY_FLATTEN std::array<T, kCount> Reduce(T start, T neutral, Step step, Merge merge, size_t n, const T* src,
+                                                    More... more) {
+  constexpr size_t N = kLanes<T>, kSlots = kRingBytes / kVectorBytes;
+  const Tag<T> d;
+  std::array<Vec<T>, kCount> ring[kSlots];
+  Repeat<kSlots * kCount>([&](auto k) { ring[k / kCount][k % kCount] = Splat(start); });
+
+  ForEachBlock<N, kSlots>(n, src, [&](size_t i, size_t count, auto) {
+    const auto load = [&](const T* p) {
+      const auto v = LoadLanes(d, p + i, count, Splat(neutral));
+      // The elements before the first aligned vector belong in the lanes just before it.
+      return i == 0 && count < N && count < n ? RotateLanesDown(v, count) : v;
+    };
+    auto results = ring[0];
+    step(results, load(src), load(more)...);
+    Repeat<kSlots - 1>([&](auto k) { ring[k] = ring[k + 1]; });
+    ring[kSlots - 1] = results;
+  });
+
+  std::array<T, kCount> results;
+  Repeat<kCount>([&](auto r) {
+    Repeat<kSlots - 1>([&](auto k) {
+      // Slots kSlots - 1 down to 1 join the slot that lies half of what remains below them.
+      constexpr size_t from = kSlots - 1 - k, to = from - std::bit_floor(from);
+      ring[to][r] = merge(ring[to][r], ring[from][r]);
+    });
+    results[r] = FoldLanes(ring[0][r], merge);
+  });
+  return results;
+}
+
+// ---- Sums
+//
+// No running sum takes more than 32 terms. Longer arrays are added pairwise, so the error grows only as log n.
+
+template <class T>
+constexpr size_t kLongestRun = 32 * kRingBytes / sizeof(T);
+
+template <size_t kCount, class T, class Step, class... Src>
+HWY_NOINLINE std::array<T, kCount> ShortSums(T neutral, Step step, size_t n, Src... src) {
+  const auto add = [](auto a, auto b) { return a + b; };
+  return Reduce<kCount>(T{0}, neutral, step, add, n, src...);
+}
+
+template <size_t kCount, class T, class Step, class... Src>
+HWY_NOINLINE std::array<T, kCount> LongSums(T neutral, Step step, size_t n, Src... src) {
+  if (n <= kLongestRun<T>) return ShortSums<kCount>(neutral, step, n, src...);
+  const size_t half = (n / kLongestRun<T> + 1) / 2 * kLongestRun<T>;
+  auto sums = LongSums<kCount>(neutral, step, half, src...);
+  const auto rest = LongSums<kCount>(neutral, step, n - half, (src + half)...);
+  for (size_t r = 0; r < kCount; ++r) sums[r] += rest[r];
+  return sums;
+}
+
+template <size_t kCount, class T, class Step, class... Src>
+HWY_INLINE std::array<T, kCount> Sums(T neutral, Step step, size_t n, Src... src) {
+  return n <= kLongestRun<T> ? ShortSums<kCount>(neutral, step, n, src...) : LongSums<kCount>(neutral, step, n, src...);
+}
+
+// The sum of (src[i] - centre) * scale, and that of its squares. scale is a power of two.
+template <class T>
+HWY_INLINE std::array<T, 2> Moments(const T* src, size_t n, T centre, T scale) {
+  const auto step = [scale, offset = centre * scale](auto& sums, auto x) {
+    const auto deviation = hn::MulSub(x, Splat(scale), Splat(offset));
+    sums[0] += deviation;
+    sums[1] = hn::MulAdd(deviation, deviation, sums[1]);
+  };
+  return Sums<2>(centre, step, n, src);
+}
+
+// Brings the squares of the largest and of the smallest numbers well into range.
+template <class T>
+constexpr T kRescale = static_cast<T>(sizeof(T) == 4 ? 0x1p96 : 0x1p768);
+
+// 1 if a sum of squares can be trusted, and otherwise the scale with which to try again. Where `sample`, any of the
+// elements, is large, a small sum has not underflowed: it is the zero spread of a constant.
+template <class T>
+HWY_INLINE T ScaleFor(T squares, T sample) {
+  constexpr T kUnderflowMatters = static_cast<T>(sizeof(T) == 4 ? 0x1p-80 : 0x1p-640);
+  if (HWY_UNLIKELY(!(squares < kInfinity<T>))) return 1 / kRescale<T>;
+  return HWY_UNLIKELY(squares < kUnderflowMatters) && -1 < sample && sample < 1 ? kRescale<T> : 1;
+}
+
+template <class T>
+HWY_INLINE T Sqrt(T x) {
+  return hn::GetLane(hn::Sqrt(hn::Set(Tag<T, 1>(), x)));
+}
+
+// ---- Extremes
+//
+// Each is the peak of a key of the elements.
+
+constexpr auto kHighest = [](auto x) { return x; };
+constexpr auto kLowest = [](auto x) { return hn::Neg(x); };
+constexpr auto kLargest = [](auto x) { return hn::Abs(x); };
+
+// The largest value of each key. Minus infinity if there is nothing but NaN, and a zero has either sign.
+template <class T, class... Key>
+HWY_INLINE auto Peaks(const T* src, size_t n, Key... key) {
+  const auto larger = [](auto a, auto b) { return hn::Max(a, b); };  // b, if a is NaN.
+  const auto step = [=](auto& peaks, auto x) {
+    size_t r = 0;
+    ((peaks[r] = larger(key(x), peaks[r]), ++r), ...);
+  };
+  return Reduce<sizeof...(Key)>(-kInfinity<T>, src[0], step, larger, n, src);
+}
+
+// The index of the first element from `start` on that equals value, or 0.
+template <class T>
+HWY_INLINE size_t Find(const T* src, size_t start, size_t n, T value) {
+  const Tag<T> d;
+  for (size_t i = start; i < n; i += kLanes<T>) {
+    const auto lane = hn::FindFirstTrue(d, LoadLanes(d, src + i, n - i, Splat(src[i])) == Splat(value));
+    if (lane >= 0) return i + lane;
+  }
+  return 0;
+}
+
+// Only the array can tell which zero came first, and whether an infinity is more than the reduction's start.
+template <class T>
+HWY_INLINE T Settle(const T* src, size_t n, T extreme, T start) {
+  return HWY_UNLIKELY(extreme == 0 || extreme == start) ? src[Find(src, 0, n, extreme)] : extreme;
+}
+
+// Follows a peak from chunk to chunk, so that only one chunk has to be searched for it.
+constexpr size_t kChunk = 1024;
+
+struct Leader {
+  void Consider(float candidate, size_t chunkStart) {
+    if (candidate > peak) peak = candidate, start = chunkStart;
+  }
+  float peak = -kInfinity<float>;
+  size_t start = 0;
+};
+
+template <class... Key>
+HWY_INLINE auto Leaders(const float* src, size_t n, Key... key) {
+  std::array<Leader, sizeof...(Key)> leaders;
+  for (size_t i = 0; i < n; i += kChunk) {
+    const auto peaks = Peaks(src + i, HWY_MIN(kChunk, n - i), key...);
+    Repeat<sizeof...(Key)>([&](auto r) { leaders[r].Consider(peaks[r], i); });
+  }
+  return leaders;
+}
+
+}  // namespace
+
+template <Path P, class T>
+T Statistics<P, T>::Sum(const T* src, size_t n) {
+  const auto step = [](auto& sum, auto x) { sum[0] += x; };
+  return Sums<1>(T{0}, step, n, src)[0];
+}
+
+template <Path P, class T>
+T Statistics<P, T>::Mean(const T* src, size_t n) {
+  const double count = static_cast<int>(n);
+  const T sum = Sum(src, n);
+  if (HWY_LIKELY(-kInfinity<T> < sum && sum < kInfinity<T>)) return static_cast<T>(sum / count);
+  return static_cast<T>(Moments<T>(src, n, 0, 1 / kRescale<T>)[0] / count * kRescale<T>);
+}
+
+template <Path P, class T>
+T Statistics<P, T>::NormL1(const T* src, size_t n) {
+  const auto step = [](auto& sum, auto x) { sum[0] += hn::Abs(x); };
+  return Sums<1>(T{0}, step, n, src)[0];
+}
+
+template <Path P, class T>
+T Statistics<P, T>::NormL2(const T* src, size_t n) {
+  const auto step = [](auto& sum, auto x) { sum[0] = hn::MulAdd(x, x, sum[0]); };
+  const T squares = Sums<1>(T{0}, step, n, src)[0];
+  const T scale = ScaleFor(squares, T{0});
+  return scale == 1 ? Sqrt(squares) : Sqrt(Moments<T>(src, n, 0, scale)[1]) / scale;
+}
+
+template <Path P, class T>
+T Statistics<P, T>::DotProd(const T* a, const T* b, size_t n) {
+  const auto step = [](auto& sum, auto x, auto y) { sum[0] = hn::MulAdd(x, y, sum[0]); };
+  return Sums<1>(T{0}, step, n, a, b)[0];
+}
+
+// Sums the squared deviations from a guess at the mean, and takes out the share that is due to the guess being off. If
+// that would cancel more than one bit, the pass has at least found the mean, and a second one measures from there.
+template <Path P, class T>
+T Statistics<P, T>::StdDev(const T* src, size_t n) {
+  const double count = static_cast<int>(n);
+  const T guess = (src[0] / 4 + src[n / 3] / 4) + (src[n - 1 - n / 3] / 4 + src[n - 1] / 4);
+  auto moments = Moments<T>(src, n, guess, 1);
+  const T scale = ScaleFor(moments[1], src[0]);
+  if (scale != 1) moments = Moments(src, n, guess, scale);
+
+  const auto excess = [&] { return moments[0] / count * moments[0]; };
+  if (2 * excess() > moments[1]) {
+    const T mean = static_cast<T>((static_cast<double>(guess) * scale + moments[0] / count) / scale);
+    moments = Moments(src, n, mean, scale);
+  }
+  const T variance = static_cast<T>((moments[1] - excess()) / (count - 1));
+  return variance < 0 ? 0 : Sqrt(variance) / scale;
+}
+
+template <Path P, class T>
+T Statistics<P, T>::Min(const T* src, size_t n) {
+  return Settle(src, n, -Peaks(src, n, kLowest)[0], kInfinity<T>);
+}
+
+template <Path P, class T>
+T Statistics<P, T>::Max(const T* src, size_t n) {
+  return Settle(src, n, Peaks(src, n, kHighest)[0], -kInfinity<T>);
+}
+
+template <Path P>
+float Extremes<P>::MaxAbs(const float* src, size_t n) {
+  return Settle(src, n, Peaks(src, n, kLargest)[0], -kInfinity<float>);
+}
+
+template <Path P>
+void Extremes<P>::MinMax(const float* src, size_t n, float* min, float* max) {
+  const auto [negatedMin, highest] = Peaks(src, n, kLowest, kHighest);
+  const float lowest = Settle(src, n, -negatedMin, kInfinity<float>);
+  *max = Settle(src, n, highest, -kInfinity<float>);
+  *min = lowest;
+}
+
+template <Path P>
+size_t Extremes<P>::MinIndex(const float* src, size_t n) {
+  const auto [lowest] = Leaders(src, n, kLowest);
+  return Find(src, lowest.start, n, -lowest.peak);
+}
+
+template <Path P>
+size_t Extremes<P>::MaxIndex(const float* src, size_t n) {
+  const auto [highest] = Leaders(src, n, kHighest);
+  return Find(src, highest.start, n, highest.peak);
+}
+
+template <Path P>
+void Extremes<P>::MinMaxIndex(const float* src, size_t n, int* minIndex, int* maxIndex) {
+  const auto [lowest, highest] = Leaders(src, n, kLowest, kHighest);
+  *minIndex = static_cast<int>(Find(src, lowest.start, n, -lowest.peak));
+  *maxIndex = static_cast<int>(Find(src, highest.start, n, highest.peak));
+}
+
+template <Path P>
+void Extremes<P>::MinEvery(const float* a, const float* b, float* dst, size_t n) {
+  const auto op = [](auto x, auto y) { return hn::Min(y, x); };
+  Map(n, dst, op, a, b);
+}
+
+template <Path P>
+void Extremes<P>::MaxEvery(const float* a, const float* b, float* dst, size_t n) {
+  const auto op = [](auto x, auto y) { return hn::Max(y, x); };
+  Map(n, dst, op, a, b);
+}
+
+template struct Statistics<kPath, float>;
+template struct Statistics<kPath, double>;
+template struct Extremes<kPath>;
+
+}  // namespace zor
