@@ -6,3 +6,82 @@
 #pragma once
 
 #include "quavel/utility.h"
+
+namespace quavel {
+
+struct IIRState_Float;
+struct IIRState_Double;
+
+}  // namespace quavel
+
+namespace quavel::filter {
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Low-pass design
+
+/// The bytes of buffer that GenerateLowpassFIRCoefficients asks for; 0 if it refuses that many taps.
+QUAVEL_API unsigned int FIRGetWorkBufferSize(unsigned int tapsLen);
+
+/// taps[i] = 2 * rFreq * sinc(2 * rFreq * (i - (tapsLen - 1) / 2)) * w(i), where sinc(x) = sin(pi * x) / (pi * x),
+/// rFreq is the cut-off as a fraction of the sample rate, and w is the window of that name in quavel/utility.h, in
+/// double precision (Blackman: 0.42, 0.5, 0.08). With `normalize` the taps are then scaled to sum to 1.
+/// They are exactly symmetric, and within 1e-13 of the largest. Refused unless 0 < rFreq < 0.5 and tapsLen >= 5.
+QUAVEL_API void GenerateLowpassFIRCoefficients(double rFreq, unsigned int tapsLen, double* taps,
+                                               utility::DSPWindowType window, bool normalize, unsigned char* buffer);
+
+// ---------------------------------------------------------------------------------------------------------------------
+// IIR filter
+//
+// A direct form of order N, or a cascade of biquads: sections of order 2, each of which feeds the next. A section is
+//
+//   y[n] = (B0 x[n] + B1 x[n-1] + ... + BN x[n-N] - A1 y[n-1] - ... - AN y[n-N]) / A0
+//
+// Taps: B0 ... BN, then A0 ... AN; a cascade has B0 B1 B2 A0 A1 A2 for one section after another.
+// Delay line: N values z for each section, the state of its transposed direct form II (SciPy's zi). With b and a for
+// the taps divided by A0 and rounded to the element type, and with z[N] = 0, a sample x does this:
+//
+//   y = b[0] * x + z[0],   then z[k-1] = b[k] * x - a[k] * y + z[k] for k = 1 ... N
+//
+// The delay line is all that a filter remembers. However a stream is cut into blocks, its error stays within 4 times
+// that of the recursion above in the element type. A NaN or an infinity never reaches an earlier output.
+// A null state is ignored by every function.
+
+/// Makes a direct form from 2 * (order + 1) taps; order 0 is a gain. A null dlyLine starts the filter at rest.
+/// If A0 is zero, or the filter's memory cannot be had, *ppState is left as it was: set it to null first to find out.
+/// If the state object itself cannot be allocated, std::bad_alloc is thrown.
+QUAVEL_API void IIRInit(IIRState_Float** ppState, const float* taps, unsigned int order, const float* dlyLine);
+QUAVEL_API void IIRInit(IIRState_Double** ppState, const double* taps, unsigned int order, const double* dlyLine);
+
+/// Likewise makes a cascade from 6 * numBiquads taps. It needs at least one section, and no A0 may be zero.
+QUAVEL_API void IIRInit_BiQuad(IIRState_Float** ppState, const float* taps, unsigned int numBiquads,
+                               const float* dlyLine);
+QUAVEL_API void IIRInit_BiQuad(IIRState_Double** ppState, const double* taps, unsigned int numBiquads,
+                               const double* dlyLine);
+
+/// Filters the next sample of the stream, and advances the delay line. 0 for a null state.
+QUAVEL_API float IIR(float x, IIRState_Float* state);
+QUAVEL_API double IIR(double x, IIRState_Double* state);
+
+/// Filters the next len samples. dst may be src.
+QUAVEL_API void IIR(unsigned int len, const float* src, float* dst, IIRState_Float* state);
+QUAVEL_API void IIR(unsigned int len, const double* src, double* dst, IIRState_Double* state);
+QUAVEL_API void IIR_InPlace(unsigned int len, float* srcDst, IIRState_Float* state);
+QUAVEL_API void IIR_InPlace(unsigned int len, double* srcDst, IIRState_Double* state);
+
+/// Copies the delay line out: `order` values, or 2 * numBiquads.
+QUAVEL_API void IIRGetDlyLine(const IIRState_Float* state, float* dst);
+QUAVEL_API void IIRGetDlyLine(const IIRState_Double* state, double* dst);
+
+/// Copies the delay line in, or zeroes it if src is null.
+QUAVEL_API void IIRSetDlyLine(IIRState_Float* state, const float* src);
+QUAVEL_API void IIRSetDlyLine(IIRState_Double* state, const double* src);
+
+/// Replaces the taps with as many new ones, and keeps the delay line; the same taps change no bit of the output.
+/// If any A0 is zero, the filter stays exactly as it was.
+QUAVEL_API void IIRSetTaps(IIRState_Float* state, const float* taps);
+QUAVEL_API void IIRSetTaps(IIRState_Double* state, const double* taps);
+
+QUAVEL_API void IIRFree(IIRState_Float* state);
+QUAVEL_API void IIRFree(IIRState_Double* state);
+
+}  // namespace quavel::filter

@@ -492,6 +492,36 @@ QUAVEL_API void ConvertHalf2Float(unsigned short* src, float* dst, unsigned int 
 
 // ---------------------------------------------------------------------------------------------------------------------
 // Windows
+//
+// dst[i] = src[i] * w(i), for a symmetric window w of len samples. Below, m = (len - 1) / 2 and x = pi * i / m.
+// w(i) and w(len - 1 - i) are the same number. At any length w is within 2 epsilons of its definition, taken of the
+// window's peak. Fewer than 3 samples are refused, except by WindowKaiser.
+
+/// w(i) = 1 - |i - m| / m. The double overload has single-precision rounding too: it rounds src, w and their product
+/// to float.
+QUAVEL_API void WindowBartlett(unsigned int len, const float* src, float* dst);
+QUAVEL_API void WindowBartlett(unsigned int len, const double* src, double* dst);
+
+/// w(i) = 0.5 - 0.5 * cos(x)
+QUAVEL_API void WindowHann(unsigned int len, const float* src, float* dst);
+QUAVEL_API void WindowHann(unsigned int len, const double* src, double* dst);
+
+/// w(i) = 0.54 - 0.46 * cos(x)
+QUAVEL_API void WindowHamming(unsigned int len, const float* src, float* dst);
+QUAVEL_API void WindowHamming(unsigned int len, const double* src, double* dst);
+
+/// w(i) = (alpha + 1) / 2 - 0.5 * cos(x) - alpha / 2 * cos(2 * x). The usual Blackman window has alpha = -0.16.
+QUAVEL_API void WindowBlackman(unsigned int len, const float* src, float* dst, float alpha);
+QUAVEL_API void WindowBlackman(unsigned int len, const double* src, double* dst, double alpha);
+
+/// w(i) = I0(alpha * sqrt(m^2 - (i - m)^2)) / I0(alpha * m), where I0 is the modified Bessel function of order 0.
+/// The usual parameter is beta = |alpha| * m; one above 38 for float, or above 308 for double, is refused. A single
+/// sample is copied. For double, w is within 2 + sqrt(beta) epsilons.
+QUAVEL_API void WindowKaiser(unsigned int len, const float* src, float* dst, float alpha);
+QUAVEL_API void WindowKaiser(unsigned int len, const double* src, double* dst, double alpha);
+
+/// The window of filter::GenerateLowpassFIRCoefficients. Any other value acts as Hann.
+enum class DSPWindowType { Bartlett = 0, Blackman = 1, Hamming = 2, Hann = 3 };
 
 // ---------------------------------------------------------------------------------------------------------------------
 // Convolution and resampling
