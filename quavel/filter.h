@@ -5,16 +5,88 @@
 // quavel/utility.h hold here too.
 #pragma once
 
+#include <vector>
+
 #include "quavel/utility.h"
+#include "tolmicore/Allocator.h"
 
 namespace quavel {
 
+struct FIRState_Float;
+struct MRFState_Float;
+struct MRFState_Double;
 struct IIRState_Float;
 struct IIRState_Double;
 
 }  // namespace quavel
 
 namespace quavel::filter {
+
+// ---------------------------------------------------------------------------------------------------------------------
+// FIR filter
+//
+//   y[n] = taps[0] * x[n] + taps[1] * x[n - 1] + ... + taps[tapsLen - 1] * x[n - tapsLen + 1]
+//
+// The delay line is the tapsLen - 1 inputs before the next block, oldest first.
+//
+// The sums are computed directly at every length, so there is no latency and a NaN or an infinity reaches only the
+// outputs whose sums contain it. A stream gives the same outputs, to rounding, however it is cut into blocks.
+
+/// Copies the taps and the delay line, which starts as zeros if dlyLine is null.
+/// *ppState is null after a failure: no taps, or no memory. Only for the state object itself is std::bad_alloc thrown.
+QUAVEL_API void FIRInit(FIRState_Float** ppState, const float* taps, unsigned int tapsLen, const float* dlyLine);
+QUAVEL_API void FIRFree(FIRState_Float* state);
+
+/// Filters a block and moves the delay line on. dst may be src.
+QUAVEL_API void FIR(FIRState_Float* state, unsigned int len, const float* src, float* dst);
+
+/// The output that x would give as the next input; 0 for a null state.
+/// Warning: this does NOT move the delay line on. To filter a stream sample by sample, use blocks of 1.
+QUAVEL_API float FIR(FIRState_Float* state, float x);
+
+QUAVEL_API void FIRGetDlyLine(const FIRState_Float* state, float* dst);
+/// A null src zeroes the delay line.
+QUAVEL_API void FIRSetDlyLine(FIRState_Float* state, const float* src);
+
+/// Replaces the taps by as many new ones and keeps the delay line. Null taps change nothing.
+QUAVEL_API void FIRSetTaps(FIRState_Float* state, const float* taps);
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Multi-rate FIR filter
+//
+// UpSample, FIR and DownSample in one pass, which computes only the outputs that it keeps:
+//
+//   u[n * up + upPhase] = x[n], and 0 in between
+//   y[i] = the sum over k < tapsLen of taps[k] * u[i * down + downPhase - k]
+//
+// The taps are thus those of a filter at `up` times the input rate, in any number; to keep the signal's level, give
+// them a gain of `up`. The factors need not be coprime. The zeros in between are never multiplied, so a NaN or an
+// infinity reaches only the outputs in which it meets a tap or a sample.
+//
+// The delay line is the (tapsLen + up - 1) / up inputs before the next block, oldest first.
+
+/// Copies the taps and the delay line; of a longer dlyLine, the first values. The state's memory grows with tapsLen
+/// only. Warning: an empty dlyLine makes a filter without memory, which starts every block from zeros. To filter a
+/// stream, pass a delay line of zeros.
+///
+/// *ppState is left as it was after a failure: no taps, a factor of 0 or of 2^31 and more, a phase that is not below
+/// its factor, a dlyLine that is too short but not empty, or no memory. Only for the state object itself is
+/// std::bad_alloc thrown.
+QUAVEL_API void MRFInit(MRFState_Float** ppState, unsigned int up, unsigned int down, const float* taps,
+                        unsigned int tapsLen,
+                        const std::vector<float, tolmicore::allocator::STLAllocator<float>>& dlyLine,
+                        unsigned int upPhase, unsigned int downPhase);
+QUAVEL_API void MRFInit(MRFState_Double** ppState, unsigned int up, unsigned int down, const double* taps,
+                        unsigned int tapsLen,
+                        const std::vector<double, tolmicore::allocator::STLAllocator<double>>& dlyLine,
+                        unsigned int upPhase, unsigned int downPhase);
+QUAVEL_API void MRFFree(MRFState_Float* state);
+QUAVEL_API void MRFFree(MRFState_Double* state);
+
+/// Reads numIters * down inputs and writes numIters * up outputs; both counts must stay below 2^31.
+/// dst may be src if up <= down.
+QUAVEL_API void MRFProcess(const float* src, float* dst, unsigned int numIters, MRFState_Float* state);
+QUAVEL_API void MRFProcess(const double* src, double* dst, unsigned int numIters, MRFState_Double* state);
 
 // ---------------------------------------------------------------------------------------------------------------------
 // Low-pass design

@@ -526,6 +526,36 @@ enum class DSPWindowType { Bartlett = 0, Blackman = 1, Hamming = 2, Hann = 3 };
 // ---------------------------------------------------------------------------------------------------------------------
 // Convolution and resampling
 
+/// The elements of work buffer that Convolve needs for sources of these lengths: that many floats for float sources,
+/// that many doubles for double ones, at any alignment. 0 only for lengths that Convolve refuses.
+QUAVEL_API unsigned long long ConvolutionWorkBufferSize(unsigned int len1, unsigned int len2);
+
+/// dst[n] = the sum over k of src1[k] * src2[n - k], for n < len1 + len2 - 1, which must stay below 2^31.
+/// dst and work overlap neither each other nor a source. The contents of work mean nothing between calls.
+///
+/// While the shorter source has up to 32 elements the sums are computed directly, and a NaN or an infinity reaches only
+/// the outputs whose sums contain it. Longer sources go through the FFT where that is faster. The error is then a few
+/// epsilons of the largest outputs, in the small ones too, and a NaN or an infinity may spread to every output.
+QUAVEL_API void Convolve(unsigned int len1, const float* src1, unsigned int len2, const float* src2, float* dst,
+                         float* work);
+QUAVEL_API void Convolve(unsigned int len1, const double* src1, unsigned int len2, const double* src2, double* dst,
+                         double* work);
+
+/// The same, with a work buffer allocated for the call, which is refused if that fails. Not for real-time threads.
+QUAVEL_API void Convolve(unsigned int len1, const float* src1, unsigned int len2, const float* src2, float* dst);
+QUAVEL_API void Convolve(unsigned int len1, const double* src1, unsigned int len2, const double* src2, double* dst);
+
+/// Writes len * factor outputs, which must be fewer than 2^31: dst[i * factor + *phase] = src[i], and 0 in between.
+/// *phase must be below factor, and stays as it is. dst may start at src.
+QUAVEL_API void UpSample(unsigned int len, const float* src, float* dst, unsigned int factor, unsigned int* phase);
+QUAVEL_API void UpSample(unsigned int len, const double* src, double* dst, unsigned int factor, unsigned int* phase);
+
+/// dst[i] = src[i * factor + *phase], as far as src goes: (len - *phase + factor - 1) / factor outputs, perhaps none.
+/// *phase must be below factor, and factor below 2^31. *phase becomes the place of the next sample to keep in the next
+/// block, so that consecutive calls decimate one stream. dst may start at src.
+QUAVEL_API void DownSample(unsigned int len, const float* src, float* dst, unsigned int factor, unsigned int* phase);
+QUAVEL_API void DownSample(unsigned int len, const double* src, double* dst, unsigned int factor, unsigned int* phase);
+
 // ---------------------------------------------------------------------------------------------------------------------
 // Matrices
 

@@ -1,0 +1,244 @@
+#include "zor/kernels/Correlation.h"
+
+#include <cstring>
+
+#include "zor/kernels/Simd.h"
+
+namespace zor {
+namespace {
+
+// ---- Slide
+
+// The running sums of a tile of kVectors whole vectors of consecutive outputs.
+//
+// Nearly every load of samples straddles two cache lines, so one load for each multiplication would halve the speed.
+// But taps that lie a vector apart want the same samples, for neighbouring vectors of outputs; and the samples for a
+// tap halfway between are one shuffle away. So the taps are taken in groups that share their loads.
+template <class T, size_t kVectors>
+class Tile {
+ public:
+  HWY_INLINE Tile() {
+    Repeat<kChains * kVectors>([&](auto i) { sums_[i] = hn::Zero(Tag<T>()); });
+  }
+
+  HWY_INLINE void Add(Terms<T> terms) {
+    size_t start = 0;
+    for (; start + 4 * N <= terms.count; start += 4 * N) AddGroups<4, N>(terms, start, start + N);
+    for (; start < terms.count; start += 4 * kHalf) AddGroups<4, kHalf>(terms, start, start + kHalf);
+  }
+
+  HWY_INLINE void Store(T* dst) {
+    Repeat<(kChains - 1) * kVectors>([&](auto i) { sums_[i % kVectors] += sums_[i + kVectors]; });
+    Repeat<kVectors>([&](auto i) { hn::StoreU(sums_[i], Tag<T>(), dst + i * N); });
+  }
+
+ private:
+  static constexpr size_t N = kLanes<T>, kHalf = N / 2;
+  // A narrow tile keeps several sums for each output, to cover the latency of the additions.
+  static constexpr size_t kChains = HWY_MAX(HWY_MIN(8 / kVectors, 4), 1);
+
+  // For each k below `end`, adds the group of taps k, k + kApart, ...: kTaps of them, or as many as there are.
+  template <size_t kTaps, size_t kApart>
+  HWY_INLINE void AddGroups(Terms<T> terms, size_t k, size_t end) {
+    constexpr size_t kSpan = (kTaps - 1) * kApart;
+    for (const size_t stop = HWY_MIN(end + kSpan, terms.count); k + kSpan < stop; ++k) {
+      Vec<T> taps[kTaps];
+      Repeat<kTaps>([&](auto t) { taps[t] = Splat(terms.taps[k + t * kApart]); });
+      AddGroup<kApart>(taps, terms.x + k);
+    }
+    if constexpr (kTaps > 1 && kApart == kHalf) AddGroups<kTaps - 1, kApart>(terms, k, end);
+  }
+
+  template <size_t kApart, size_t kTaps>
+  HWY_INLINE void AddGroup(const Vec<T> (&taps)[kTaps], const T* x) {
+    constexpr size_t kLast = (kVectors - 1) * N + (kTaps - 1) * kApart;
+    const Tag<T> d;
+    Vec<T> before;
+    Repeat<kLast / N + 1>([&](auto i) {
+      const Vec<T> samples = InRegister(hn::LoadU(d, x + i * N));
+      if constexpr (i > 0) Use<i * N - kHalf, kApart>(taps, hn::ConcatLowerUpper(d, samples, before));
+      Use<i * N, kApart>(taps, before = samples);
+    });
+    if constexpr (kLast % N != 0) Use<kLast, kApart>(taps, hn::LoadU(d, x + kLast));
+  }
+
+  // Multiplies the samples from x[kAt] on by each tap for which they line up with a vector of outputs.
+  template <size_t kAt, size_t kApart, size_t kTaps>
+  HWY_INLINE void Use(const Vec<T> (&taps)[kTaps], Vec<T> samples) {
+    Repeat<kTaps>([&](auto t) {
+      constexpr size_t kOutput = kAt - t * kApart, kSum = t % kChains * kVectors + kOutput / N;
+      if constexpr (kOutput % N == 0 && kOutput < kVectors * N) sums_[kSum] = hn::MulAdd(taps[t], samples, sums_[kSum]);
+    });
+  }
+
+  Vec<T> sums_[kChains * kVectors];
+};
+
+template <size_t kVectors, class T>
+HWY_NOINLINE HWY_FLATTEN void ComputeTile(const Terms<T>& terms, T* dst, size_t i) {
+  Tile<T, kVectors> tile;
+  tile.Add({terms.x + i, terms.taps, terms.count});
+  tile.Store(dst + i);
+}
+
+// Covers outputs i to n - 1, n being a vector or more, with ever narrower tiles. The last may overlap the one before.
+template <size_t kVectors, class T>
+void ComputeTiles(const Terms<T>& terms, T* dst, size_t i, size_t n) {
+  constexpr size_t kWidth = kVectors * kLanes<T>;
+  for (; i + kWidth <= n; i += kWidth) ComputeTile<kVectors>(terms, dst, i);
+  if (i == n) return;
+  if constexpr (kVectors > 1) {
+    if (n < kWidth || 4 * (n - i) <= 3 * kWidth) return ComputeTiles<kVectors / 2>(terms, dst, i, n);
+  }
+  ComputeTile<kVectors>(terms, dst, n - kWidth);
+}
+
+// ---- Dot and Walk
+
+// Adds the products of taps k to k + count - 1, a vector of them at most.
+template <class T>
+HWY_INLINE Vec<T> AddProducts(const Terms<T>& terms, size_t k, size_t count, Vec<T> sum) {
+  const Tag<T> d;
+  return hn::MulAdd(LoadLanes(d, terms.x + k, count, hn::Zero(d)), LoadLanes(d, terms.taps + k, count, hn::Zero(d)),
+                    sum);
+}
+
+// The sums of the lanes of four vectors. Transposing on the way takes half the shuffles of four separate sums.
+template <class T>
+HWY_INLINE Vec<T, 4> SumsOfLanes(const Vec<T> (&v)[4]) {
+  const Tag<T> d;
+  const auto zipped = [d](auto a, auto b) { return hn::InterleaveLower(d, a, b) + hn::InterleaveUpper(d, a, b); };
+  const auto folded = [](auto a) { return hn::LowerHalf(a) + hn::UpperHalf(hn::Half<hn::DFromV<decltype(a)>>(), a); };
+  const auto quarter = [&](auto a) {
+    if constexpr (ZOR_AVX512)
+      return folded(a);
+    else
+      return a;
+  };
+  if constexpr (sizeof(T) == 4) {
+    return folded(quarter(zipped(zipped(v[0], v[2]), zipped(v[1], v[3]))));
+  } else {
+    const auto a = quarter(zipped(v[0], v[1])), b = quarter(zipped(v[2], v[3]));
+    return hn::ConcatLowerLower(Tag<T, 4>(), b, a) + hn::ConcatUpperUpper(Tag<T, 4>(), b, a);
+  }
+}
+
+// ---- Multiply
+
+template <class T>
+HWY_INLINE Vec<T> SplatPair(const T* p) {
+  if constexpr (sizeof(T) == 8) {
+    return hn::LoadDup128(Tag<T>(), p);
+  } else {
+    double pair;
+    std::memcpy(&pair, p, sizeof(pair));
+    return hn::BitCast(Tag<T>(), Splat(pair));
+  }
+}
+
+// One vector of a band's outputs, which recurs in every period.
+template <class T>
+struct BandVector {
+  const T* taps;
+  const T* x;
+  T* dst;
+  size_t lanes;  // Those that the period has room for.
+  size_t left;   // The outputs wanted from dst on.
+};
+
+// Computes it in kPeriods periods at a time, and returns whether any lane is NaN. The loads are the bottleneck, so the
+// periods share those of the taps, and the columns go in pairs, whose two samples are one load.
+template <size_t kPeriods, class T>
+HWY_NOINLINE HWY_FLATTEN bool MultiplyPeriods(const Band<T>& shared, BandVector<T> v) {
+  constexpr size_t N = kLanes<T>;
+  const Tag<T> d;
+  const Band<T> band = shared;
+  bool anyNaN = false;
+  while (v.left > (kPeriods - 1) * band.outputs) {
+    Vec<T> low[kPeriods], high[kPeriods];
+    Repeat<kPeriods>([&](auto p) { low[p] = high[p] = hn::Zero(d); });
+    for (size_t column = 0; column < band.columns; column += 2) {
+      const Vec<T> lowTaps = InRegister(hn::Load(d, v.taps + column * N));
+      const Vec<T> highTaps = InRegister(hn::Load(d, v.taps + column * N + N));
+      Repeat<kPeriods>([&](auto p) {
+        const Vec<T> samples = InRegister(SplatPair(v.x + p * band.inputs + column));
+        low[p] = hn::MulAdd(lowTaps, samples, low[p]);
+        high[p] = hn::MulAdd(highTaps, samples, high[p]);
+      });
+    }
+
+    auto isNaN = hn::FirstN(d, 0);
+    Repeat<kPeriods>([&](auto p) {
+      const auto [even, odd] = Unzip(low[p], high[p]);
+      const Vec<T> sum = even + odd;
+      isNaN = hn::Or(isNaN, hn::IsNaN(sum));
+      StoreLanes(sum, d, v.dst + p * band.outputs, HWY_MIN(v.lanes, v.left - p * band.outputs));
+    });
+    anyNaN |= !hn::AllFalse(d, isNaN);
+    if (v.left <= kPeriods * band.outputs) return anyNaN;
+    v.x += kPeriods * band.inputs;
+    v.dst += kPeriods * band.outputs;
+    v.left -= kPeriods * band.outputs;
+  }
+  if constexpr (kPeriods > 1) anyNaN |= MultiplyPeriods<kPeriods - 1>(shared, v);
+  return anyNaN;
+}
+
+}  // namespace
+
+template <Path P, class T>
+void Correlation<P, T>::Slide(const Terms<T>& terms, T* dst, size_t n) {
+  if (n >= kLanes<T>) return ComputeTiles < ZOR_AVX512 ? 16 : 8 > (terms, dst, 0, n);
+  for (size_t i = 0; i < n; ++i) dst[i] = Dot({terms.x + i, terms.taps, terms.count});
+}
+
+template <Path P, class T>
+HWY_FLATTEN void Correlation<P, T>::Walk(const Polyphase<T>& shared, Position<T> position, T* dst, size_t n) {
+  constexpr size_t N = kLanes<T>;
+  const Polyphase<T> filter = shared;
+  const size_t whole = filter.shortRow / N * N;
+  const bool ragged = whole != filter.shortRow || filter.longRows != 0;
+  for (; n >= 4; n -= 4, dst += 4) {
+    Terms<T> terms[4];
+    Vec<T> sums[4];
+    Repeat<4>([&](auto j) {
+      terms[j] = filter.At(position);
+      sums[j] = hn::Zero(Tag<T>());
+      position.Advance(filter.step);
+    });
+    for (size_t k = 0; k < whole; k += N) {
+      Repeat<4>([&](auto j) { sums[j] = AddProducts(terms[j], k, N, sums[j]); });
+    }
+    if (ragged) Repeat<4>([&](auto j) { sums[j] = AddProducts(terms[j], whole, terms[j].count - whole, sums[j]); });
+    hn::StoreU(SumsOfLanes<T>(sums), Tag<T, 4>(), dst);
+  }
+  for (; n > 0; --n, position.Advance(filter.step)) *dst++ = Dot(filter.At(position));
+}
+
+template <Path P, class T>
+HWY_FLATTEN T Correlation<P, T>::Dot(const Terms<T>& terms) {
+  constexpr size_t N = kLanes<T>;
+  const Tag<T> d;
+  Vec<T> sums[4] = {hn::Zero(d), hn::Zero(d), hn::Zero(d), hn::Zero(d)};
+  size_t k = 0;
+  for (; k + 4 * N <= terms.count; k += 4 * N) {
+    Repeat<4>([&](auto s) { sums[s] = AddProducts(terms, k + s * N, N, sums[s]); });
+  }
+  for (; k < terms.count; k += N) sums[0] = AddProducts(terms, k, terms.count - k, sums[0]);
+  return hn::GetLane(hn::SumOfLanes(d, (sums[0] + sums[1]) + (sums[2] + sums[3])));
+}
+
+template <Path P, class T>
+bool Correlation<P, T>::Multiply(const Band<T>& band, Position<T> position, T* dst, size_t n) {
+  bool anyNaN = false;
+  for (size_t i = 0; i < HWY_MIN(band.outputs, n); i += kLanes<T>, position.Advance(band.step)) {
+    anyNaN |=
+        MultiplyPeriods<4, T>(band, {band.taps + i * band.columns, position.newest, dst + i, band.outputs - i, n - i});
+  }
+  return !anyNaN;
+}
+
+template struct Correlation<kPath, float>;
+template struct Correlation<kPath, double>;
+
+}  // namespace zor

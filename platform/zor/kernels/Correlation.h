@@ -1,0 +1,81 @@
+// Sums of products of taps and samples: what FIR filters and direct convolution are made of.
+#pragma once
+
+#include <cstddef>
+
+#include "zor/Path.h"
+
+namespace zor {
+
+/// The sum over k < count of taps[k] * x[k]. The taps are in reverse, so that both arrays run from old to new.
+template <class T>
+struct Terms {
+  const T* x;
+  const T* taps;
+  std::size_t count;
+};
+
+/// A distance on the grid of a multi-rate filter, which has `up` places to each input.
+struct GridStep {
+  std::size_t inputs, places, up;
+};
+
+/// Where an output falls on that grid: `phase` places after the newest input that it uses.
+template <class T>
+struct Position {
+  const T* newest;
+  std::size_t phase;
+
+  void Advance(GridStep step) {
+    const bool carry = phase + step.places >= step.up;
+    phase += carry ? step.places - step.up : step.places;
+    newest += step.inputs + carry;
+  }
+};
+
+/// A filter's taps h, sorted by phase. An output of phase p uses only h[p], h[p + up], ..., which make up row p.
+template <class T>
+struct Polyphase {
+  const T* rows;  // A phase without taps has none.
+  std::size_t rowStride;
+  std::size_t shortRow, longRows;  // A row has shortRow taps, and the first longRows have one more.
+  GridStep step;                   // From one output to the next.
+
+  std::size_t RowLength(std::size_t phase) const { return shortRow + (phase < longRows); }
+
+  Terms<T> At(Position<T> position) const {
+    const std::size_t count = RowLength(position.phase);
+    return {position.newest + 1 - count, rows + (count ? position.phase : 0) * rowStride, count};
+  }
+};
+
+/// The same filter as a band matrix, which takes one period of inputs to one period of outputs. Each vector of outputs
+/// has `columns` vectors of taps, one for each input that any of its lanes uses, with zeros in the other lanes.
+/// The columns come in pairs, interleaved lane by lane.
+template <class T>
+struct Band {
+  const T* taps;
+  std::size_t columns;
+  std::size_t inputs, outputs;  // In a period.
+  GridStep step;                // From one vector of outputs to the next.
+};
+
+/// dst overlaps nothing.
+template <Path P, class T>
+struct Correlation {
+  static constexpr std::size_t kVector = (P == Path::Avx512 ? 64 : 32) / sizeof(T);
+
+  static T Dot(const Terms<T>& terms);
+
+  /// dst[i] = the sum of the terms, with x moved on by i.
+  static void Slide(const Terms<T>& terms, T* dst, std::size_t n);
+
+  /// n outputs from `position` on, each as a dot product.
+  static void Walk(const Polyphase<T>& filter, Position<T> position, T* dst, std::size_t n);
+
+  /// n outputs from the start of a period on; position.newest stands for the input of the first column. Returns false
+  /// if an output is NaN, which the zeros may have caused. The last vector reads all its columns even if n cuts it.
+  static bool Multiply(const Band<T>& band, Position<T> position, T* dst, std::size_t n);
+};
+
+}  // namespace zor
