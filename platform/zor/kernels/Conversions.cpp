@@ -115,22 +115,19 @@ HWY_INLINE void MapScaled(const Src* src, Dst* dst, size_t n, int scaleFactor, F
   Map<1, sizeof(T)>(n, dst, op, src);
 }
 
-// Limits v to [low, high], and turns NaN into zero.
-template <class V>
-HWY_INLINE V Limit(V v, V low, V high) {
-  return hn::IfThenElseZero(v == v, hn::Clamp(v, low, high));
-}
+// Limits v to [low, high]. NaN passes and will become INT_MIN, whose low bytes are the zero that it is meant to give.
+HWY_INLINE Vec<float> Limit(Vec<float> v, Vec<float> low, Vec<float> high) { return hn::Min(high, hn::Max(low, v)); }
 
 // Truncates and saturates, and turns NaN into zero.
 template <class Int, class V>
 HWY_INLINE auto Saturate(V v) {
-  const hn::Rebind<Int, hn::DFromV<V>> d;
   if constexpr (sizeof(Int) == sizeof(int)) {
     return CastLanes<int>(hn::IfThenElseZero(v == v, v));
   } else {
-    // Whatever lies below the range of int truncates to its lowest value, and the narrowing saturates.
-    const auto capped = hn::IfThenElseZero(v == v, hn::Min(v, Splat<float>(std::numeric_limits<Int>::max())));
-    return hn::DemoteTo(d, TruncateToInt(capped));
+    using Limits = std::numeric_limits<Int>;
+    const auto whole = TruncateToInt(Limit(v, Splat<float>(Limits::min()), Splat<float>(Limits::max())));
+    const hn::Rebind<Int, Tag<int>> d;
+    return hn::BitCast(d, hn::TruncateTo(hn::RebindToUnsigned<decltype(d)>(), hn::BitCast(Tag<unsigned int>(), whole)));
   }
 }
 

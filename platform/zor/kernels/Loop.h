@@ -9,6 +9,13 @@
 namespace zor {
 inline namespace ZOR_PATH_NAMESPACE {
 
+/// The number of elements from p to the next boundary between blocks of N.
+template <size_t N, class T>
+HWY_INLINE size_t ToBoundary(const T* p) {
+  const auto address = reinterpret_cast<std::uintptr_t>(p);
+  return (0 - (sizeof(T) == 3 ? address * 11 : address / sizeof(T))) % N;  // Modulo 16, a third is 11.
+}
+
 /// Calls block(i, count, slot) for consecutive blocks that cover [0, n). count is N, except in the last block and, for
 /// a long array, in a first one that brings `aligned` to a block boundary. slot is a constant below kUnroll that
 /// differs between neighbouring whole blocks, for kernels that keep several accumulators.
@@ -17,8 +24,7 @@ HWY_INLINE HWY_FLATTEN void ForEachBlock(size_t n, const T* aligned, Block block
   constexpr std::integral_constant<size_t, 0> kFirstSlot;
   size_t i = 0;
   if (HWY_UNLIKELY(n > 16 * N)) {
-    const auto address = reinterpret_cast<std::uintptr_t>(aligned);
-    i = (0 - (sizeof(T) == 3 ? address * 11 : address / sizeof(T))) % N;  // Modulo 16, a third is 11.
+    i = ToBoundary<N>(aligned);
     if (i != 0) block(0, i, kFirstSlot);
   }
   if constexpr (kUnroll > 1) {

@@ -22,54 +22,81 @@ constexpr size_t kRingBytes = 256;
 
 template <class V, class Merge>
 HWY_INLINE auto FoldLanes(V v, Merge merge) {
-  if constexpr (hn::MaxLanes(hn::DFromV<V>()) == 1) {
-    return hn::GetLane(v);
+  constexpr hn::DFromV<V> d;
+  if constexpr (hn::MaxLanes(d) == 2) {
+    return hn::GetLane(merge(v, hn::Reverse2(d, v)));
   } else {
     const hn::Half<hn::DFromV<V>> half;
     return FoldLanes(merge(hn::LowerHalf(half, v), hn::UpperHalf(half, v)), merge);
   }
 }
 
-// Lane k comes from lane k + count, going round.
-template <class V>
-HWY_INLINE V RotateLanesDown(V v, size_t count) {
-  const hn::DFromV<V> d;
-  const hn::RebindToSigned<decltype(d)> di;
-  const auto from = hn::And(hn::Iota(di, 0) + hn::Set(di, count), hn::Set(di, hn::MaxLanes(d) - 1));
-  return hn::TableLookupLanes(v, hn::IndicesFromVec(d, from));
+// The first `count` elements of a whole vector's worth, in the last lanes.
+template <class T>
+HWY_INLINE Vec<T> LoadToTop(const T* src, size_t count, T fill) {
+  const Tag<T> d;
+  const hn::RebindToSigned<Tag<T>> di;
+  const auto from = hn::And(hn::Iota(di, 0) + hn::Set(di, count), hn::Set(di, kLanes<T> - 1));
+  const auto first = hn::IfThenElse(hn::FirstN(d, count), hn::LoadU(d, src), Splat(fill));
+  return hn::TableLookupLanes(first, hn::IndicesFromVec(d, from));
 }
+
+// The last few vectors of an array, of which the very last may be partial.
+template <class T>
+struct Rest {
+  HWY_INLINE Rest(const T* src, size_t n, T fill)
+      : src(src),
+        whole(n / kLanes<T>),
+        partial(LoadLanes(Tag<T>(), src + whole * kLanes<T>, n % kLanes<T>, Splat(fill))) {}
+  HWY_INLINE Vec<T> Vector(size_t k) const { return k < whole ? hn::LoadU(Tag<T>(), src + k * kLanes<T>) : partial; }
+
+  const T* src;
+  size_t whole;
+  Vec<T> partial;
+};
 
 // Gathers kCount results in one pass. They begin as `start`, step(results, vectors...) takes in a vector of each
 // source, and merge joins two results. Elements that equal `neutral` must make no difference.
+// ForEachBlock would not do, for its head and its tail all go to the first slot.
 template <size_t kCount, class T, class Step, class Merge, class... More>
-HWY_INLINE HWY_FLATTEN std::array<T, kCount> Reduce(T start, T neutral, Step step, Merge merge, size_t n, const T* src,
-                                                    More... more) {
+HWY_INLINE std::array<T, kCount> Reduce(T start, T neutral, Step step, Merge merge, size_t n, const T* src,
+                                        More... more) {
   constexpr size_t N = kLanes<T>, kSlots = kRingBytes / kVectorBytes;
   const Tag<T> d;
-  std::array<Vec<T>, kCount> ring[kSlots];
-  Repeat<kSlots * kCount>([&](auto k) { ring[k / kCount][k % kCount] = Splat(start); });
+  Vec<T> ring[kSlots][kCount];
+  HWY_UNROLL(16)
+  for (size_t k = 0; k < kSlots * kCount; ++k) ring[k / kCount][k % kCount] = Splat(start);
 
-  ForEachBlock<N, kSlots>(n, src, [&](size_t i, size_t count, auto) {
-    const auto load = [&](const T* p) {
-      const auto v = LoadLanes(d, p + i, count, Splat(neutral));
-      // The elements before the first aligned vector belong in the lanes just before it.
-      return i == 0 && count < N && count < n ? RotateLanesDown(v, count) : v;
+  size_t i = 0;
+  if (HWY_UNLIKELY(n > 16 * N && (i = ToBoundary<N>(src)) != 0)) {
+    step(ring[kSlots - 1], LoadToTop(src, i, neutral), LoadToTop(more, i, neutral)...);
+  }
+  for (; i + kSlots * N <= n; i += kSlots * N) {
+    HWY_UNROLL(16)
+    for (size_t k = 0; k < kSlots; ++k) {
+      step(ring[k], hn::LoadU(d, src + i + k * N), hn::LoadU(d, more + i + k * N)...);
+    }
+  }
+  if (i != n) {
+    const auto finish = [&](auto... rest) {
+      HWY_UNROLL(16)
+      for (size_t k = 0; k < kSlots; ++k) {
+        if (k * N < n - i) step(ring[k], rest.Vector(k)...);
+      }
     };
-    auto results = ring[0];
-    step(results, load(src), load(more)...);
-    Repeat<kSlots - 1>([&](auto k) { ring[k] = ring[k + 1]; });
-    ring[kSlots - 1] = results;
-  });
+    finish(Rest(src + i, n - i, neutral), Rest(more + i, n - i, neutral)...);
+  }
 
   std::array<T, kCount> results;
-  Repeat<kCount>([&](auto r) {
-    Repeat<kSlots - 1>([&](auto k) {
-      // Slots kSlots - 1 down to 1 join the slot that lies half of what remains below them.
-      constexpr size_t from = kSlots - 1 - k, to = from - std::bit_floor(from);
-      ring[to][r] = merge(ring[to][r], ring[from][r]);
-    });
+  HWY_UNROLL(16)
+  for (size_t r = 0; r < kCount; ++r) {
+    // Each slot, from the last down, joins the one half a ring before it, in a ring that keeps halving.
+    HWY_UNROLL(16)
+    for (size_t k = kSlots - 1; k > 0; --k) {
+      ring[k - std::bit_floor(k)][r] = merge(ring[k - std::bit_floor(k)][r], ring[k][r]);
+    }
     results[r] = FoldLanes(ring[0][r], merge);
-  });
+  }
   return results;
 }
 
@@ -80,30 +107,28 @@ HWY_INLINE HWY_FLATTEN std::array<T, kCount> Reduce(T start, T neutral, Step ste
 template <class T>
 constexpr size_t kLongestRun = 32 * kRingBytes / sizeof(T);
 
-template <size_t kCount, class T, class Step, class... Src>
-HWY_NOINLINE std::array<T, kCount> ShortSums(T neutral, Step step, size_t n, Src... src) {
-  const auto add = [](auto a, auto b) { return a + b; };
-  return Reduce<kCount>(T{0}, neutral, step, add, n, src...);
-}
+constexpr auto kAdd = [](auto a, auto b) { return a + b; };
 
 template <size_t kCount, class T, class Step, class... Src>
-HWY_NOINLINE std::array<T, kCount> LongSums(T neutral, Step step, size_t n, Src... src) {
-  if (n <= kLongestRun<T>) return ShortSums<kCount>(neutral, step, n, src...);
+HWY_NOINLINE std::array<T, kCount> PairwiseSums(T neutral, Step step, size_t n, Src... src) {
+  if (n <= kLongestRun<T>) return Reduce<kCount>(T{0}, neutral, step, kAdd, n, src...);
   const size_t half = (n / kLongestRun<T> + 1) / 2 * kLongestRun<T>;
-  auto sums = LongSums<kCount>(neutral, step, half, src...);
-  const auto rest = LongSums<kCount>(neutral, step, n - half, (src + half)...);
+  auto sums = PairwiseSums<kCount>(neutral, step, half, src...);
+  const auto rest = PairwiseSums<kCount>(neutral, step, n - half, (src + half)...);
   for (size_t r = 0; r < kCount; ++r) sums[r] += rest[r];
   return sums;
 }
 
+// Spares a short array the call.
 template <size_t kCount, class T, class Step, class... Src>
 HWY_INLINE std::array<T, kCount> Sums(T neutral, Step step, size_t n, Src... src) {
-  return n <= kLongestRun<T> ? ShortSums<kCount>(neutral, step, n, src...) : LongSums<kCount>(neutral, step, n, src...);
+  if (HWY_LIKELY(n <= kLongestRun<T>)) return Reduce<kCount>(T{0}, neutral, step, kAdd, n, src...);
+  return PairwiseSums<kCount>(neutral, step, n, src...);
 }
 
 // The sum of (src[i] - centre) * scale, and that of its squares. scale is a power of two.
 template <class T>
-HWY_INLINE std::array<T, 2> Moments(const T* src, size_t n, T centre, T scale) {
+HWY_NOINLINE std::array<T, 2> Moments(const T* src, size_t n, T centre, T scale) {
   const auto step = [scale, offset = centre * scale](auto& sums, auto x) {
     const auto deviation = hn::MulSub(x, Splat(scale), Splat(offset));
     sums[0] += deviation;
@@ -130,6 +155,25 @@ HWY_INLINE T Sqrt(T x) {
   return hn::GetLane(hn::Sqrt(hn::Set(Tag<T, 1>(), x)));
 }
 
+// The L2 norm's rarer cases are functions of their own, so that the usual one needs no stack frame.
+constexpr auto kAddSquares = [](auto& sum, auto x) { sum[0] = hn::MulAdd(x, x, sum[0]); };
+
+template <class T>
+HWY_NOINLINE T RescaledNorm(const T* src, size_t n, T scale) {
+  return Sqrt(Moments<T>(src, n, 0, scale)[1]) / scale;
+}
+
+template <class T>
+HWY_INLINE T Norm(T squares, const T* src, size_t n) {
+  const T scale = ScaleFor(squares, T{0});
+  return scale == 1 ? Sqrt(squares) : RescaledNorm(src, n, scale);
+}
+
+template <class T>
+HWY_NOINLINE T LongNorm(const T* src, size_t n) {
+  return Norm(PairwiseSums<1>(T{0}, kAddSquares, n, src)[0], src, n);
+}
+
 // ---- Extremes
 //
 // Each is the peak of a key of the elements.
@@ -153,7 +197,11 @@ HWY_INLINE auto Peaks(const T* src, size_t n, Key... key) {
 template <class T>
 HWY_INLINE size_t Find(const T* src, size_t start, size_t n, T value) {
   const Tag<T> d;
-  for (size_t i = start; i < n; i += kLanes<T>) {
+  constexpr size_t N = kLanes<T>;
+  size_t i = start;
+  const auto hits = [&](size_t k) { return hn::LoadU(d, src + i + k * N) == Splat(value); };
+  while (i + 4 * N < n && hn::AllFalse(d, hn::Or(hn::Or(hits(0), hits(1)), hn::Or(hits(2), hits(3))))) i += 4 * N;
+  for (; i < n; i += N) {
     const auto lane = hn::FindFirstTrue(d, LoadLanes(d, src + i, n - i, Splat(src[i])) == Splat(value));
     if (lane >= 0) return i + lane;
   }
@@ -211,10 +259,8 @@ T Statistics<P, T>::NormL1(const T* src, size_t n) {
 
 template <Path P, class T>
 T Statistics<P, T>::NormL2(const T* src, size_t n) {
-  const auto step = [](auto& sum, auto x) { sum[0] = hn::MulAdd(x, x, sum[0]); };
-  const T squares = Sums<1>(T{0}, step, n, src)[0];
-  const T scale = ScaleFor(squares, T{0});
-  return scale == 1 ? Sqrt(squares) : Sqrt(Moments<T>(src, n, 0, scale)[1]) / scale;
+  if (HWY_UNLIKELY(n > kLongestRun<T>)) return LongNorm(src, n);
+  return Norm(Sums<1>(T{0}, kAddSquares, n, src)[0], src, n);
 }
 
 template <Path P, class T>
@@ -227,19 +273,19 @@ T Statistics<P, T>::DotProd(const T* a, const T* b, size_t n) {
 // that would cancel more than one bit, the pass has at least found the mean, and a second one measures from there.
 template <Path P, class T>
 T Statistics<P, T>::StdDev(const T* src, size_t n) {
-  const double count = static_cast<int>(n);
+  const T count = static_cast<int>(n);
   const T guess = (src[0] / 4 + src[n / 3] / 4) + (src[n - 1 - n / 3] / 4 + src[n - 1] / 4);
   auto moments = Moments<T>(src, n, guess, 1);
   const T scale = ScaleFor(moments[1], src[0]);
   if (scale != 1) moments = Moments(src, n, guess, scale);
 
-  const auto excess = [&] { return moments[0] / count * moments[0]; };
-  if (2 * excess() > moments[1]) {
-    const T mean = static_cast<T>((static_cast<double>(guess) * scale + moments[0] / count) / scale);
-    moments = Moments(src, n, mean, scale);
+  T miss = moments[0] / count;
+  if (HWY_UNLIKELY(2 * miss * moments[0] > moments[1])) {
+    moments = Moments(src, n, (guess * scale + miss) / scale, scale);
+    miss = moments[0] / count;
   }
-  const T variance = static_cast<T>((moments[1] - excess()) / (count - 1));
-  return variance < 0 ? 0 : Sqrt(variance) / scale;
+  const T deviation = Sqrt((moments[1] - miss * moments[0]) / (count - 1));
+  return scale == 1 ? deviation : deviation / scale;
 }
 
 template <Path P, class T>
