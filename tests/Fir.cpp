@@ -297,7 +297,7 @@ TYPED_TEST(Convolution, ShortSourcesAreSummedDirectly) {
 TYPED_TEST(Convolution, LongSources) {
   using T = TypeParam;
   for (const auto& [len1, len2] :
-       {std::pair(33u, 33u), {64, 700}, {300, 257}, {5000, 200}, {513, 512}, {513, 513}, {700, 9000}}) {
+       {std::pair(33u, 33u), {64, 700}, {300, 257}, {5000, 200}, {512, 512}, {1100, 1025}, {700, 9000}}) {
     const auto test = [len2 = len2](Trial& trial) {
       const auto a = Signal<T>(trial, trial.n, false), b = Signal<T>(trial, len2, false);
       Expected expected = Filtered(a, 0, b, trial.n + len2 - 1);

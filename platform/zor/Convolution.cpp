@@ -1,9 +1,9 @@
 #include "zor/Convolution.h"
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <span>
 
 #include "zor/Arithmetic.h"
@@ -49,81 +49,95 @@ void ConvolveDirectly(Kernels kernels, std::span<const T> x, std::span<const T> 
   }
 }
 
-// ---- By overlap and add
+// ---- Through the FFT
+//
+// Both sources are cut into pieces, such that the convolution of two pieces fits a transform. The products of spectra
+// that belong to the same place in the result are summed, transformed back, and added to what overlaps them. Cutting h
+// too keeps the transforms short, which matters because their tables are made anew in every call.
 
 constexpr size_t kAlwaysDirect = 32;
-constexpr int kMaxOrder = 25;  // Keeps the work buffer within what zorsMalloc gives.
+constexpr int kMinOrder = 7, kMaxOrder = 22;
 
-// The lengths of the pieces of x and of h whose convolution fills a transform. Only a vast h has more than one.
-struct Pieces {
-  size_t x, h;
-  Pieces(int order, size_t shorter) : h(std::min(shorter, size_t{1} << (order - 1))) {
-    x = (size_t{1} << order) - h + 1;
+struct Cut {
+  int order;
+  size_t n, step, xPieces, hPieces;
+
+  Cut(int order, size_t longer, size_t shorter)
+      : order(order),
+        n(size_t{1} << order),
+        step(shorter <= n / 2 ? n - shorter + 1 : n / 2),
+        xPieces((longer - 1) / step + 1),
+        hPieces((shorter - 1) / step + 1) {}
+
+  // Fitted to measurements, in the time of one product of the direct form.
+  double Cost() const {
+    const double transforms = 2 * (xPieces + hPieces) - 1, products = xPieces * hPieces, tables = 70.0 * n;
+    return transforms * (2500 + (2.0 * order + 3) * n) + products * (500 + 6.0 * n) + tables;
   }
 };
 
-// The order of the transforms that do the work soonest, or 0 if the direct form beats them all.
-int ChooseOrder(size_t longer, size_t shorter) {
-  if (shorter <= kAlwaysDirect) return 0;
-  // Measured, in the time of one product of the direct form.
-  const double perTransform = 2000, perPointAndOrder = ActivePath() == Path::Avx512 ? 3 : 2;
-  double leastCost = static_cast<double>(longer + shorter) * shorter;
-  int best = 0;
-  const int highest = std::min<int>(std::bit_width(longer + shorter - 2), kMaxOrder);
-  for (int order = std::min<int>(std::bit_width(2 * shorter - 1), highest); order <= highest; ++order) {
-    const Pieces pieces(order, shorter);
-    const size_t ofX = (longer - 1) / pieces.x + 1, ofH = (shorter - 1) / pieces.h + 1;
-    const double transforms = 1 + ofH * (1 + 2 * ofX);  // Making the tables counts as one.
-    const double cost = transforms * (perTransform + perPointAndOrder * order * (size_t{1} << order));
-    if (cost < leastCost) leastCost = cost, best = order;
+// The fastest way to cut the sources, if any beats the direct form.
+std::optional<Cut> ChooseCut(size_t longer, size_t shorter) {
+  std::optional<Cut> best;
+  if (shorter <= kAlwaysDirect) return best;
+  // Narrower vectors slow the direct form down more than they do short transforms.
+  double leastCost = (ActivePath() == Path::Avx512 ? 1.0 : 1.3) * (longer + shorter) * shorter;
+  for (int order = kMinOrder; order <= kMaxOrder; ++order) {
+    const Cut cut(order, longer, shorter);
+    if (cut.Cost() < leastCost) leastCost = best.emplace(cut).Cost();
+    if (cut.xPieces == 1) break;
   }
   return best;
 }
 
-// Where things go in the work buffer, in bytes from its first aligned address. The spectrum of h comes first.
+// The work buffer, in bytes from its first aligned address: a spectrum for each piece of h, as many for the latest
+// pieces of x and one for their sum; then the FFT's specification and its own work buffer.
 template <class T>
-struct FftWorkspace {
-  size_t block, spec, scratch, elements;
+struct Workspace {
+  size_t spectrumSize, spec, scratch, elements;
 
-  explicit FftWorkspace(int order) {
+  explicit Workspace(const Cut& cut) {
     int specSize = 0, scratchSize = 0;
-    zorsFFTGetSize<ZorsFFTSpec_Real<T>>(order, &specSize, &scratchSize);
-    block = (sizeof(T) << order) + kAlignment;
-    spec = 2 * block;
+    zorsFFTGetSize<ZorsFFTSpec_Real<T>>(cut.order, &specSize, &scratchSize);
+    spectrumSize = cut.n * sizeof(T) + kAlignment;
+    spec = (2 * cut.hPieces + 1) * spectrumSize;
     scratch = spec + specSize;
     elements = (kAlignment + scratch + scratchSize) / sizeof(T);
   }
 };
 
 template <class T>
-void ConvolveByFft(int order, std::span<const T> x, std::span<const T> h, T* dst, T* work) {
-  const FftWorkspace<T> at(order);
+void ConvolveByFft(const Cut& cut, std::span<const T> x, std::span<const T> h, T* dst, T* work) {
+  const Workspace<T> layout(cut);
   auto* const bytes = static_cast<unsigned char*>(AlignUp(reinterpret_cast<unsigned char*>(work)));
-  T *const response = reinterpret_cast<T*>(bytes), *const block = reinterpret_cast<T*>(bytes + at.block);
+  const auto spectrum = [&](size_t i) { return reinterpret_cast<std::complex<T>*>(bytes + i * layout.spectrumSize); };
+  const auto ofH = [&](size_t piece) { return spectrum(1 + piece); };
+  const auto ofX = [&](size_t piece) { return spectrum(1 + cut.hPieces + piece % cut.hPieces); };
+  std::complex<T>* const sum = spectrum(0);
+  T* const samples = reinterpret_cast<T*>(sum);
+
   ZorsFFTSpec_Real<T>* spec = nullptr;
-  zorsFFTInit(&spec, order, bytes + at.spec);
-
-  const size_t n = size_t{1} << order;
-  const auto transformPiece = [&](std::span<const T> source, size_t start, size_t most, T* spectrum) {
-    const size_t count = std::min(source.size() - start, most);
-    CopyPadded(source.subspan(start, count), 0, {spectrum, n});
-    zorsFFTFwd_RToCCS(spectrum, spectrum, spec, bytes + at.scratch);
-    return count;
+  zorsFFTInit(&spec, cut.order, bytes + layout.spec);
+  const auto transform = [&](std::span<const T> source, size_t piece, std::complex<T>* bins) {
+    source = source.subspan(piece * cut.step);
+    CopyPadded(source.first(std::min(source.size(), cut.step)), 0, {samples, cut.n});
+    zorsFFTFwd_RToCCS(samples, reinterpret_cast<T*>(bins), spec, bytes + layout.scratch);
   };
-  const auto bins = [](T* spectrum) { return reinterpret_cast<std::complex<T>*>(spectrum); };
 
-  const Pieces pieces(order, h.size());
+  for (size_t j = 0; j < cut.hPieces; ++j) transform(h, j, ofH(j));
+  const int bins = static_cast<int>(cut.n / 2 + 1);
   size_t written = 0;
-  for (size_t j = 0; j < h.size(); j += pieces.h) {
-    const size_t edge = transformPiece(h, j, pieces.h, response) - 1;
-    for (size_t i = 0; i < x.size(); i += pieces.x) {
-      const size_t count = transformPiece(x, i, pieces.x, block) + edge, overlap = std::min(written - i - j, count);
-      zorsMul(bins(response), bins(block), bins(block), static_cast<int>(n / 2 + 1));
-      zorsFFTInv_CCSToR(block, block, spec, bytes + at.scratch);
-      zorsAdd(block, dst + i + j, dst + i + j, static_cast<int>(overlap));
-      std::copy(block + overlap, block + count, dst + written);
-      written += count - overlap;
-    }
+  for (size_t i = 0; i < cut.xPieces + cut.hPieces - 1; ++i) {
+    if (i < cut.xPieces) transform(x, i, ofX(i));
+    const size_t first = i - std::min(i, cut.xPieces - 1), last = std::min(i, cut.hPieces - 1);
+    zorsMul(ofH(first), ofX(i - first), sum, bins);
+    for (size_t j = first + 1; j <= last; ++j) zorsAddProduct(ofH(j), ofX(i - j), sum, bins);
+    zorsFFTInv_CCSToR(samples, samples, spec, bytes + layout.scratch);
+
+    const size_t start = i * cut.step, end = std::min(start + cut.n, x.size() + h.size() - 1);
+    zorsAdd(samples, dst + start, dst + start, static_cast<int>(written - start));
+    std::copy(samples + (written - start), samples + (end - start), dst + written);
+    written = end;
   }
 }
 
@@ -138,9 +152,9 @@ ZorStatus zorsConvolveGetBufferSize(int len1, int len2, std::size_t* size) {
   if (!size) return zorStsNullPtrErr;
   if (const ZorStatus status = zor::CheckLengths(len1, len2)) return status;
   const auto [shorter, longer] = std::minmax(len1, len2);
-  const int order = zor::ChooseOrder(longer, shorter);
-  *size = order ? std::max(zor::FftWorkspace<float>(order).elements, zor::FftWorkspace<double>(order).elements)
-                : zor::DirectWorkSize(longer, shorter);
+  const std::optional<zor::Cut> cut = zor::ChooseCut(longer, shorter);
+  *size = cut ? std::max(zor::Workspace<float>(*cut).elements, zor::Workspace<double>(*cut).elements)
+              : zor::DirectWorkSize(longer, shorter);
   return zorStsNoErr;
 }
 
@@ -150,8 +164,8 @@ ZorStatus zorsConvolve(const T* src1, int len1, const T* src2, int len2, T* dst,
   return zor::Run<zor::Correlation, T>(zor::CheckLengths(len1, len2), [&](auto kernels) {
     std::span<const T> x(src1, len1), h(src2, len2);
     if (len1 < len2) std::swap(x, h);
-    const int order = zor::ChooseOrder(x.size(), h.size());
-    order ? zor::ConvolveByFft(order, x, h, dst, work) : zor::ConvolveDirectly(kernels, x, h, dst, work);
+    const std::optional<zor::Cut> cut = zor::ChooseCut(x.size(), h.size());
+    cut ? zor::ConvolveByFft(*cut, x, h, dst, work) : zor::ConvolveDirectly(kernels, x, h, dst, work);
   });
 }
 

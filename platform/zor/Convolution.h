@@ -5,7 +5,7 @@
 
 #include "zor/Status.h"
 
-/// The elements of work buffer that zorsConvolve needs, for either element type and on either CPU path.
+/// The elements of work buffer that zorsConvolve needs, whichever the element type.
 ZorStatus zorsConvolveGetBufferSize(int len1, int len2, std::size_t* size);
 
 /// Writes len1 + len2 - 1 outputs. dst and work overlap nothing.
