@@ -2,6 +2,7 @@
 #pragma GCC diagnostic ignored "-Wuninitialized"
 
 #include <fftw3.h>
+#include <volk/volk.h>
 
 #include <Eigen/Core>
 #include <algorithm>
@@ -15,7 +16,6 @@
 #include <liquid/liquid.h>  // After <complex>.
 
 #include "bench/support/Race.h"
-#include "bench/support/Volk.h"
 #include "quavel/filter.h"
 
 namespace {

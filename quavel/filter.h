@@ -60,8 +60,8 @@ QUAVEL_API void FIRSetTaps(FIRState_Float* state, const float* taps);
 //   y[i] = the sum over k < tapsLen of taps[k] * u[i * down + downPhase - k]
 //
 // The taps are thus those of a filter at `up` times the input rate, in any number; to keep the signal's level, give
-// them a gain of `up`. The factors need not be coprime. The zeros in between are never multiplied, so a NaN or an
-// infinity reaches only the outputs in which it meets a tap or a sample.
+// them a gain of `up`. The factors need not be coprime. The zeros in between form no terms, so a NaN or an
+// infinity, among the inputs or the taps, reaches only the outputs that depend on it.
 //
 // The delay line is the (tapsLen + up - 1) / up inputs before the next block, oldest first.
 

@@ -111,7 +111,8 @@ size_t Resample(Kernels kernels, ZorsFIRSpec<T>& spec, const T* x, size_t count,
   const Position<T> position = PositionAt(x, first, spec.rates);
   if (spec.bandTaps && 2 * outputs > kernels.kVector) {
     if (kernels.Multiply(spec.band, {position.newest + 1 - spec.depth, position.phase}, dst, outputs)) return outputs;
-    // A zero of the band may have met a sample that is not finite. If it was an old one past the end, that is now over.
+    // A zero of the band may have met a sample that is not finite, so the chunk is done again without the zeros.
+    // Leftovers past the end are cleared, lest one of them cause this in every call.
     std::fill(spec.line.get() + spec.end, spec.line.get() + spec.lineSize, T{0});
   }
   kernels.Walk(spec.polyphase, position, dst, outputs);
@@ -146,7 +147,7 @@ ZorStatus zorsFIRInit(const T* taps, int tapsLen, ZorFIRRates rates, ZorsFIRSpec
   Band<T>& band = spec->band = IsSingleRate(rates) ? Band<T>{} : PlanBand(*spec, lanes);
   spec->end = WholeCacheLines<T>(depth);
   spec->chunk = band.columns ? RoundUp(kChunk, 8 * band.inputs) : kChunk;
-  spec->lineSize = spec->end + spec->chunk + band.columns;
+  spec->lineSize = spec->end + spec->chunk + band.inputs + band.columns;
   spec->line = Zeros<T>(spec->lineSize);
   if (!spec->line) return zorStsMemAllocErr;
 
@@ -162,6 +163,7 @@ ZorStatus zorsFIRInit(const T* taps, int tapsLen, ZorFIRRates rates, ZorsFIRSpec
 template <class T>
 ZorStatus zorsFIRSetTaps(const T* taps, ZorsFIRSpec<T>* spec) {
   if (!taps || !spec) return zorStsNullPtrErr;
+  if (!zor::IsSingleRate(spec->rates)) return zorStsBadArgErr;
   zor::FillRows(taps, *spec);
   return zorStsNoErr;
 }

@@ -7,6 +7,9 @@
 namespace zor {
 namespace {
 
+// As many sums as the registers hold beside the taps.
+constexpr size_t kMostSums = ZOR_AVX512 ? 16 : 8;
+
 // ---- Slide
 
 // The running sums of a tile of kVectors whole vectors of consecutive outputs.
@@ -103,28 +106,37 @@ HWY_INLINE Vec<T> AddProducts(const Terms<T>& terms, size_t k, size_t count, Vec
                     sum);
 }
 
+template <class V>
+HWY_INLINE auto AddHalves(V v) {
+  return hn::LowerHalf(v) + hn::UpperHalf(hn::Half<hn::DFromV<V>>(), v);
+}
+
+// Adds the 32-byte parts of v.
+template <class V>
+HWY_INLINE auto AddParts(V v) {
+  if constexpr (sizeof(V) == 32) {
+    return v;
+  } else {
+    return AddHalves(v);
+  }
+}
+
 // The sums of the lanes of four vectors. Transposing on the way takes half the shuffles of four separate sums.
 template <class T>
 HWY_INLINE Vec<T, 4> SumsOfLanes(const Vec<T> (&v)[4]) {
   const Tag<T> d;
   const auto zipped = [d](auto a, auto b) { return hn::InterleaveLower(d, a, b) + hn::InterleaveUpper(d, a, b); };
-  const auto folded = [](auto a) { return hn::LowerHalf(a) + hn::UpperHalf(hn::Half<hn::DFromV<decltype(a)>>(), a); };
-  const auto quarter = [&](auto a) {
-    if constexpr (ZOR_AVX512)
-      return folded(a);
-    else
-      return a;
-  };
   if constexpr (sizeof(T) == 4) {
-    return folded(quarter(zipped(zipped(v[0], v[2]), zipped(v[1], v[3]))));
+    return AddHalves(AddParts(zipped(zipped(v[0], v[2]), zipped(v[1], v[3]))));
   } else {
-    const auto a = quarter(zipped(v[0], v[1])), b = quarter(zipped(v[2], v[3]));
+    const auto a = AddParts(zipped(v[0], v[1])), b = AddParts(zipped(v[2], v[3]));
     return hn::ConcatLowerLower(Tag<T, 4>(), b, a) + hn::ConcatUpperUpper(Tag<T, 4>(), b, a);
   }
 }
 
 // ---- Multiply
 
+// p[0] in the even lanes and p[1] in the odd ones, in one load.
 template <class T>
 HWY_INLINE Vec<T> SplatPair(const T* p) {
   if constexpr (sizeof(T) == 8) {
@@ -136,66 +148,54 @@ HWY_INLINE Vec<T> SplatPair(const T* p) {
   }
 }
 
-// One vector of a band's outputs, which recurs in every period.
-template <class T>
-struct BandVector {
-  const T* taps;
-  const T* x;
-  T* dst;
-  size_t lanes;  // Those that the period has room for.
-  size_t left;   // The outputs wanted from dst on.
-};
-
-// Computes it in kPeriods periods at a time, and returns whether any lane is NaN. The loads are the bottleneck, so the
-// periods share those of the taps, and the columns go in pairs, whose two samples are one load.
+// Computes the n outputs in groups of kPeriods periods, then in smaller ones, and returns which lanes were ever NaN.
+// Loads are the bottleneck: a group shares those of the taps, and a pair of columns that of its two samples.
 template <size_t kPeriods, class T>
-HWY_NOINLINE HWY_FLATTEN bool MultiplyPeriods(const Band<T>& shared, BandVector<T> v) {
+HWY_INLINE auto MultiplyPeriods(const Band<T>& band, Position<T> start, T* dst, size_t n, hn::Mask<Tag<T>> isNaN) {
   constexpr size_t N = kLanes<T>;
   const Tag<T> d;
-  const Band<T> band = shared;
-  bool anyNaN = false;
-  while (v.left > (kPeriods - 1) * band.outputs) {
-    Vec<T> low[kPeriods], high[kPeriods];
-    Repeat<kPeriods>([&](auto p) { low[p] = high[p] = hn::Zero(d); });
-    for (size_t column = 0; column < band.columns; column += 2) {
-      const Vec<T> lowTaps = InRegister(hn::Load(d, v.taps + column * N));
-      const Vec<T> highTaps = InRegister(hn::Load(d, v.taps + column * N + N));
+  while (n > (kPeriods - 1) * band.outputs) {
+    Position<T> position = start;
+    const T* taps = band.taps;
+    for (size_t i = 0; i < HWY_MIN(band.outputs, n); i += N, position.Advance(band.step)) {
+      Vec<T> low[kPeriods], high[kPeriods];
+      Repeat<kPeriods>([&](auto p) { low[p] = high[p] = hn::Zero(d); });
+      for (size_t column = 0; column < band.columns; column += 2, taps += 2 * N) {
+        const Vec<T> lowTaps = InRegister(hn::Load(d, taps)), highTaps = InRegister(hn::Load(d, taps + N));
+        Repeat<kPeriods>([&](auto p) {
+          const Vec<T> samples = InRegister(SplatPair(position.newest + p * band.inputs + column));
+          low[p] = hn::MulAdd(lowTaps, samples, low[p]);
+          high[p] = hn::MulAdd(highTaps, samples, high[p]);
+        });
+      }
       Repeat<kPeriods>([&](auto p) {
-        const Vec<T> samples = InRegister(SplatPair(v.x + p * band.inputs + column));
-        low[p] = hn::MulAdd(lowTaps, samples, low[p]);
-        high[p] = hn::MulAdd(highTaps, samples, high[p]);
+        const auto [even, odd] = Unzip(low[p], high[p]);
+        isNaN = hn::Or(isNaN, hn::IsNaN(even + odd));
+        const size_t wanted = p + 1 < kPeriods ? band.outputs : HWY_MIN(band.outputs, n - p * band.outputs);
+        if (i < wanted) StoreLanes(even + odd, d, dst + p * band.outputs + i, wanted - i);
       });
     }
-
-    auto isNaN = hn::FirstN(d, 0);
-    Repeat<kPeriods>([&](auto p) {
-      const auto [even, odd] = Unzip(low[p], high[p]);
-      const Vec<T> sum = even + odd;
-      isNaN = hn::Or(isNaN, hn::IsNaN(sum));
-      StoreLanes(sum, d, v.dst + p * band.outputs, HWY_MIN(v.lanes, v.left - p * band.outputs));
-    });
-    anyNaN |= !hn::AllFalse(d, isNaN);
-    if (v.left <= kPeriods * band.outputs) return anyNaN;
-    v.x += kPeriods * band.inputs;
-    v.dst += kPeriods * band.outputs;
-    v.left -= kPeriods * band.outputs;
+    if (n <= kPeriods * band.outputs) return isNaN;
+    start.newest += kPeriods * band.inputs;
+    dst += kPeriods * band.outputs;
+    n -= kPeriods * band.outputs;
   }
-  if constexpr (kPeriods > 1) anyNaN |= MultiplyPeriods<kPeriods - 1>(shared, v);
-  return anyNaN;
+  if constexpr (kPeriods > 1) return MultiplyPeriods<HWY_MIN(kPeriods - 1, 4)>(band, start, dst, n, isNaN);
+  return isNaN;
 }
 
 }  // namespace
 
 template <Path P, class T>
 void Correlation<P, T>::Slide(const Terms<T>& terms, T* dst, size_t n) {
-  if (n >= kLanes<T>) return ComputeTiles < ZOR_AVX512 ? 16 : 8 > (terms, dst, 0, n);
+  if (n >= kLanes<T>) return ComputeTiles<kMostSums>(terms, dst, 0, n);
   for (size_t i = 0; i < n; ++i) dst[i] = Dot({terms.x + i, terms.taps, terms.count});
 }
 
 template <Path P, class T>
 HWY_FLATTEN void Correlation<P, T>::Walk(const Polyphase<T>& shared, Position<T> position, T* dst, size_t n) {
   constexpr size_t N = kLanes<T>;
-  const Polyphase<T> filter = shared;
+  const Polyphase<T> filter = shared;  // A copy, which the stores cannot alias.
   const size_t whole = filter.shortRow / N * N;
   const bool ragged = whole != filter.shortRow || filter.longRows != 0;
   for (; n >= 4; n -= 4, dst += 4) {
@@ -229,13 +229,8 @@ HWY_FLATTEN T Correlation<P, T>::Dot(const Terms<T>& terms) {
 }
 
 template <Path P, class T>
-bool Correlation<P, T>::Multiply(const Band<T>& band, Position<T> position, T* dst, size_t n) {
-  bool anyNaN = false;
-  for (size_t i = 0; i < HWY_MIN(band.outputs, n); i += kLanes<T>, position.Advance(band.step)) {
-    anyNaN |=
-        MultiplyPeriods<4, T>(band, {band.taps + i * band.columns, position.newest, dst + i, band.outputs - i, n - i});
-  }
-  return !anyNaN;
+HWY_FLATTEN bool Correlation<P, T>::Multiply(const Band<T>& band, Position<T> position, T* dst, size_t n) {
+  return hn::AllFalse(Tag<T>(), MultiplyPeriods<kMostSums / 2>(band, position, dst, n, hn::FirstN(Tag<T>(), 0)));
 }
 
 template struct Correlation<kPath, float>;

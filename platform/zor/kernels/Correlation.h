@@ -60,7 +60,7 @@ struct Band {
   GridStep step;                // From one vector of outputs to the next.
 };
 
-/// dst overlaps nothing.
+/// Only Multiply forms products that belong to no output. dst overlaps nothing.
 template <Path P, class T>
 struct Correlation {
   static constexpr std::size_t kVector = (P == Path::Avx512 ? 64 : 32) / sizeof(T);
@@ -74,7 +74,7 @@ struct Correlation {
   static void Walk(const Polyphase<T>& filter, Position<T> position, T* dst, std::size_t n);
 
   /// n outputs from the start of a period on; position.newest stands for the input of the first column. Returns false
-  /// if an output is NaN, which the zeros may have caused. The last vector reads all its columns even if n cuts it.
+  /// if an output is NaN, which the zeros may have caused. Reads the inputs of a whole period even if n cuts it.
   static bool Multiply(const Band<T>& band, Position<T> position, T* dst, std::size_t n);
 };
 

@@ -11,7 +11,7 @@ template <Path P, class T>
 void Resampling<P, T>::Up(const T* src, T* dst, size_t n, size_t factor, size_t phase) {
   constexpr size_t N = kLanes<T>;
   const Tag<T> d;
-  if (factor <= N) {
+  if (factor <= N && n >= N) {
     // A vector of inputs makes `factor` vectors of outputs, each a shuffle with some lanes cleared.
     using Index = hwy::MakeSigned<T>;
     alignas(kVectorBytes) Index source[N * N];
