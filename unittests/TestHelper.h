@@ -34,8 +34,9 @@ inline constexpr bool kIsComplex<std::complex<T>> = true;
 template <class T>
 using Scalar = typename std::conditional_t<kIsComplex<T>, T, std::vector<T>>::value_type;
 
+// Not inline: g++ would export it, and that would keep the library from unloading.
 template <class T>
-inline constexpr T kNaN = std::numeric_limits<T>::quiet_NaN();
+static constexpr T kNaN = std::numeric_limits<T>::quiet_NaN();
 inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 template <class Container>
@@ -133,11 +134,8 @@ T RandomValue(unsigned int seed, FillOptions options = {}) {
 // ---- Fixtures ----
 
 /// Random operands and their working copies: the reference works on setA and the library on setC.
-template <class T, class Operands>
+template <class T, class Set>
 struct Fixture {
-  using Element = T;
-  using Set = Operands;
-
   Set primary, setA, setB, setC;
   T constant = RandomValue<T>(GetRandomSeed());
 
@@ -325,13 +323,17 @@ struct Timings {
 
 inline constexpr unsigned int kIterations = 1000;
 
+/// How a loop takes a lambda, so that it is compiled once for each type rather than once for each test.
+template <class... Args>
+using Callback = const std::type_identity_t<std::function<void(Args...)>>&;
+
 /// How many assertions the running test has failed.
 int FailureCount();
 
 /// Runs iteration(timings, r) for r = 0 to kIterations - 1 and reports the timings. An iteration that fails an
 /// assertion ends the loop, without a report.
 template <class T>
-void Repeat(const std::string& name, const std::function<void(Timings&, unsigned int r)>& iteration) {
+void Repeat(const std::string& name, Callback<Timings&, unsigned int> iteration) {
   Timings timings;
   const int failures = FailureCount();
   for (unsigned int r = 0; r < kIterations; ++r) {
