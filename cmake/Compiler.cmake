@@ -26,8 +26,9 @@ set(quavel_kernel_flags $<IF:$<CONFIG:Release>,-O3,-O2> -falign-functions=64 -fa
 set(quavel_self_test_flags $<$<CONFIG:Release>:-O2> -fno-tree-vectorize -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 # A single exported "unique" symbol would keep a library loaded for good.
 set(quavel_unloadable_flags $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
-# Eigen leaves the fusing of its complex products to the compiler.
-set(quavel_eigen_flags ${quavel_avx2_flags} -ffp-contract=fast)
+# Eigen leaves the fusing of its complex products to the compiler. It also loads a complex<float> as a double, which x86
+# allows at any alignment and the undefined-behaviour sanitizer does not.
+set(quavel_eigen_flags ${quavel_avx2_flags} -ffp-contract=fast -fno-sanitize=undefined)
 
 if(MINGW)
   # g++ cannot align the Windows stack beyond 16 bytes, yet spills vectors with aligned moves.

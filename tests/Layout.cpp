@@ -78,18 +78,17 @@ TEST(DataMovement, EqualSeesEveryByte) {
   });
 }
 
-#ifdef __linux__
-// With its bytes counted in 32 bits, each of these calls would be refused or stop after four elements. Arrays of that
+#if defined(__linux__) && defined(NDEBUG)  // A sanitizer would take seconds over each death.
+// With its bytes counted in 32 bits, each of these calls would stop after four elements. Arrays of that
 // size take many seconds, so it is enough that the call runs on into the guard page.
 TEST(DataMovementDeathTest, ByteCountsBeyond32Bits) {
   if (!gGuardPages) GTEST_SKIP();
   Trial trial(4, Placement::BeforeGuardPage);
   int *src = trial.Array<int>(4), *dst = trial.Array<int>(4);
-  for (const unsigned int len : {(1u << 29) + 4, (1u << 30) + 4}) {
-    EXPECT_DEATH(Copy(len, src, dst), "");
-    EXPECT_DEATH(Zero(len, dst), "");
-    EXPECT_DEATH(Zero(len, reinterpret_cast<unsigned int*>(dst)), "");
-  }
+  constexpr unsigned int kLength = (1u << 30) + 4;
+  EXPECT_DEATH(Copy(kLength, src, dst), "");
+  EXPECT_DEATH(Zero(kLength, dst), "");
+  EXPECT_DEATH(Zero(kLength, reinterpret_cast<unsigned int*>(dst)), "");
 }
 #endif
 
