@@ -1,4 +1,5 @@
-// usage: quavel-bench-<path> [family...] [--filter=TEXT] [--untimed]; see scripts/bench.
+// usage: quavel-bench-<path> [family...] [--filter=TEXT] [--untimed] [--csv=FILE]; see scripts/bench.
+// --csv also writes each timed case to FILE, a line of path,family,case,quavel_ns,peer,peer_ns.
 #include "bench/support/Race.h"
 
 #include <algorithm>
@@ -19,7 +20,10 @@ constexpr double kSecondsPerRound = 0.002;
 
 std::string gFilter;
 bool gTimed = true;
-std::vector<std::pair<double, std::string>> gRatios;  // Of the family that is running, with the cases' names.
+std::FILE* gCsv = nullptr;
+// Of the family that is running: its name, and its cases' ratios with their names.
+std::string gFamily;
+std::vector<std::pair<double, std::string>> gRatios;
 
 auto& Families() {
   static std::map<std::string, std::vector<std::function<void()>>> families;
@@ -34,6 +38,7 @@ struct Stopwatch : benchmark::BenchmarkReporter {
 
 void RunFamily(const std::string& name) {
   gRatios.clear();
+  gFamily = name;
   std::printf("\n== %s, %s\n", name.c_str(), kAvx512 ? "AVX-512" : "AVX2");
   if (gTimed) std::printf("%-52s %12s %12s %7s  %s\n", "case", "quavel, ns", "peer, ns", "ratio", "best peer");
   for (const auto& run : Families()[name]) run();
@@ -109,6 +114,11 @@ void Race::Run() {
   std::printf("%-52s %12.1f %12.1f %7.2f  %s%s\n", name_.c_str(), ours.nanoseconds, best.nanoseconds,
               gRatios.back().first, best.name.c_str(), remark_ ? ("; " + remark_(ours.nanoseconds)).c_str() : "");
   std::fflush(stdout);
+  if (gCsv) {
+    std::fprintf(gCsv, "%s,%s,\"%s\",%.6g,\"%s\",%.6g\n", kAvx512 ? "avx512" : "avx2", gFamily.c_str(), name_.c_str(),
+                 ours.nanoseconds, best.name.c_str(), best.nanoseconds);
+    std::fflush(gCsv);
+  }
 }
 
 }  // namespace bench
@@ -126,6 +136,14 @@ int main(int argc, char** argv) {
       bench::gTimed = false;
     } else if (option.starts_with("--filter=")) {
       bench::gFilter = option.substr(option.find('=') + 1);
+    } else if (option.starts_with("--csv=")) {
+      const std::string file = option.substr(option.find('=') + 1);
+      bench::gCsv = std::fopen(file.c_str(), "w");
+      if (!bench::gCsv) {
+        std::perror(file.c_str());
+        return 2;
+      }
+      std::fputs("path,family,case,quavel_ns,peer,peer_ns\n", bench::gCsv);
     } else {
       prefixes.push_back(option);
     }
