@@ -4,6 +4,7 @@
 
 #include "quavel/utility.h"
 #include "tests/support/Sweep.h"
+#include "unittests/reference/Math.h"
 
 namespace {
 
@@ -54,6 +55,14 @@ TYPED_TEST(Arithmetic, Sweep) {
   if constexpr (std::is_same_v<T, float>) {
     const auto call = [c](unsigned int n, const T* x, T* y) { DivConstantRev(n, c, x, y); };
     Unary("DivConstantRev", call, options, [w](W x) { return w / x; });
+  }
+
+  if constexpr (kIsComplex<T>) {
+    // Smith's quotient in T, rounded step by step as written: a fused step or another formula changes some bits.
+    const auto smith = [](W x, W d) { return W(quavel::test::cpp::Quotient(T(x), T(d))); };
+    const Options exact{Epsilons(0), options.draw};
+    Binary("Div, bit for bit", Div, exact, [&](W a, W b) { return smith(b, a); });
+    Unary("DivConstant, bit for bit", last(DivConstant), exact, [&](W x) { return smith(x, w); });
   }
 
   const auto accumulated = [](W a, W b, W sum) { return Scaled<W>{sum + a * b, std::abs(sum) + std::abs(a * b)}; };
