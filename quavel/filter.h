@@ -1,8 +1,8 @@
 // quavel::filter: FIR, IIR and multi-rate filters, and the design of low-pass taps.
 //
 // A filter is an opaque state, made by its Init function and released by its Free function. Only those two touch the
-// heap. A state serves one thread at a time; different states are independent. The conventions at the top of
-// quavel/utility.h hold here too.
+// heap. A state serves one thread at a time; different states are independent. A null state is ignored by every
+// function. The conventions at the top of quavel/utility.h hold here too.
 #pragma once
 
 #include <vector>
@@ -44,8 +44,8 @@ QUAVEL_API void FIR(FIRState_Float* state, unsigned int len, const float* src, f
 /// Warning: this does NOT move the delay line on. To filter a stream sample by sample, use blocks of 1.
 QUAVEL_API float FIR(FIRState_Float* state, float x);
 
+/// Copies the delay line out, or in; a null src zeroes it. With a single tap there is none, and these do nothing.
 QUAVEL_API void FIRGetDlyLine(const FIRState_Float* state, float* dst);
-/// A null src zeroes the delay line.
 QUAVEL_API void FIRSetDlyLine(FIRState_Float* state, const float* src);
 
 /// Replaces the taps by as many new ones and keeps the delay line. Null taps change nothing.
@@ -116,7 +116,6 @@ QUAVEL_API void GenerateLowpassFIRCoefficients(double rFreq, unsigned int tapsLe
 //
 // The delay line is all that a filter remembers. However a stream is cut into blocks, its error stays within 4 times
 // that of the recursion above in the element type. A NaN or an infinity never reaches an earlier output.
-// A null state is ignored by every function.
 
 /// Makes a direct form from 2 * (order + 1) taps; order 0 is a gain. A null dlyLine starts the filter at rest.
 /// If A0 is zero, or the filter's memory cannot be had, *ppState is left as it was: set it to null first to find out.

@@ -1,5 +1,5 @@
 // Magnitudes, inverses and the polar form. Extreme numbers are dealt with out of line.
-// The worst errors are those that quavel-accuracy finds on either CPU path.
+// The worst errors are those that scripts/accuracy finds on either CPU path.
 #include "zor/kernels/Complex.h"
 
 #include <numbers>

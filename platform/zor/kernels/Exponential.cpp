@@ -1,5 +1,5 @@
 // Exp, Ln and Pow. Each has a core for ordinary arguments and, out of line, a frame around the same core for the rest.
-// The worst errors are those that quavel-accuracy finds; both CPU paths give the same bits.
+// The worst errors are those that scripts/accuracy finds; both CPU paths give the same bits.
 #include "zor/kernels/Exponential.h"
 
 #include "zor/kernels/Coefficients.h"
