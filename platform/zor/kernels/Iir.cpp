@@ -114,6 +114,48 @@ void FilterInBlocks(const float* src, float* dst, size_t n, IirChain<float>& cha
   for (size_t m = 0; m < chain.sections * N; ++m) chain.delay[m] = static_cast<float>(chain.wide[m]);
 }
 
+// The recursion through kSections sections of order N at once, one sample at a time, with their taps and states in
+// registers: the sections' chains overlap, and each keeps the plain arithmetic.
+template <size_t N, size_t kSections, class T>
+HWY_INLINE void RecurseTogether(const T* src, T* dst, size_t n, const T* taps, T* delay) {
+  T b[kSections][N + 1], a[kSections][N + 1], s[kSections][N];
+  for (size_t k = 0; k < kSections; ++k) {
+    for (size_t m = 0; m <= N; ++m) b[k][m] = taps[k * 2 * (N + 1) + m], a[k][m] = -taps[k * 2 * (N + 1) + N + 1 + m];
+    for (size_t m = 0; m < N; ++m) s[k][m] = delay[k * N + m];
+  }
+  for (size_t i = 0; i < n; ++i) {
+    T x = src[i];
+    Repeat<kSections>([&](auto k) {
+      const T y = Fma(b[k][0], x, s[k][0]);
+      Repeat<N - 1>([&](auto m) { s[k][m] = Fma(a[k][m + 1], y, Fma(b[k][m + 1], x, s[k][m + 1])); });
+      s[k][N - 1] = Fma(a[k][N], y, b[k][N] * x);
+      x = y;
+    });
+    dst[i] = x;
+  }
+  for (size_t k = 0; k < kSections; ++k) {
+    for (size_t m = 0; m < N; ++m) delay[k * N + m] = s[k][m];
+  }
+}
+
+// A cascade of biquads goes through up to kGroup sections at once, and a direct form of order up to kMaxBlockOrder
+// through its one section.
+constexpr size_t kGroup = 8;
+
+void FilterTogether(const double* src, double* dst, size_t n, IirChain<double>& chain) {
+  for (size_t k = 0; k < chain.sections; k += kGroup, src = dst) {
+    const double* taps = chain.taps + k * 2 * (chain.order + 1);
+    double* delay = chain.delay + k * chain.order;
+    const size_t group = chain.sections - k < kGroup ? chain.sections - k : kGroup;
+    Repeat<kGroup>([&](auto g) {
+      if (chain.order == 2 && g + 1 == group) RecurseTogether<2, g + 1>(src, dst, n, taps, delay);
+    });
+    Repeat<kMaxBlockOrder>([&](auto order) {
+      if (order + 1 != 2 && order + 1 == chain.order) RecurseTogether<order + 1, 1>(src, dst, n, taps, delay);
+    });
+  }
+}
+
 }  // namespace
 
 template <Path P, class T>
@@ -126,6 +168,8 @@ void Iir<P, T>::Filter(const T* src, T* dst, size_t n, IirChain<T>& chain) {
       });
       if (done) return;
     }
+  } else if (chain.order >= 1 && chain.order <= kMaxBlockOrder) {
+    return FilterTogether(src, dst, n, chain);
   }
   for (size_t k = 0; k < chain.sections; ++k, src = dst) {
     Recurse(src, dst, n, chain.taps + k * 2 * (chain.order + 1), chain.delay + k * chain.order, chain.order);
