@@ -138,22 +138,71 @@ HWY_INLINE void RecurseTogether(const T* src, T* dst, size_t n, const T* taps, T
   }
 }
 
-// A cascade of biquads goes through up to kGroup sections at once, and a direct form of order up to kMaxBlockOrder
-// through its one section.
-constexpr size_t kGroup = 8;
-
-void FilterTogether(const double* src, double* dst, size_t n, IirChain<double>& chain) {
-  for (size_t k = 0; k < chain.sections; k += kGroup, src = dst) {
-    const double* taps = chain.taps + k * 2 * (chain.order + 1);
-    double* delay = chain.delay + k * chain.order;
-    const size_t group = chain.sections - k < kGroup ? chain.sections - k : kGroup;
-    Repeat<kGroup>([&](auto g) {
-      if (chain.order == 2 && g + 1 == group) RecurseTogether<2, g + 1>(src, dst, n, taps, delay);
-    });
-    Repeat<kMaxBlockOrder>([&](auto order) {
-      if (order + 1 != 2 && order + 1 == chain.order) RecurseTogether<order + 1, 1>(src, dst, n, taps, delay);
-    });
+// Up to kLanesD biquads as a wavefront, one section in each lane: at step t, section k works on sample t - k, with
+// the output of section k - 1 from the step before. The arithmetic is that of the plain recursion, bit for bit, and a
+// step waits for two multiply-adds and a permute, whatever the number of sections. At the start and the end of a call,
+// the lanes that have no sample keep their state; the lanes past the group are idle.
+template <bool kAllActive>
+HWY_INLINE void Step(const double* src, double* dst, size_t t, size_t n, size_t group, const VD (&c)[5], VD& y,
+                     VD (&s)[2]) {
+  const D d;
+  const hn::RebindToSigned<D> di;
+  const auto fromBelow = hn::IndicesFromVec(d, hn::Max(hn::Iota(di, -1), hn::Zero(di)));
+  const VD u = hn::IfThenElse(hn::FirstN(d, 1), hn::Set(d, t < n ? src[t] : 0), hn::TableLookupLanes(y, fromBelow));
+  const VD out = hn::MulAdd(c[0], u, s[0]);
+  const VD s0 = hn::MulAdd(c[3], out, hn::MulAdd(c[1], u, s[1])), s1 = hn::MulAdd(c[4], out, c[2] * u);
+  if constexpr (kAllActive) {
+    y = out;
+    s[0] = s0;
+    s[1] = s1;
+  } else {
+    const VD lag = hn::Set(d, static_cast<double>(t)) - hn::ConvertTo(d, hn::Iota(di, 0));
+    const auto active = hn::And(lag >= hn::Zero(d), lag < hn::Set(d, static_cast<double>(n)));
+    y = hn::IfThenElse(active, out, y);
+    s[0] = hn::IfThenElse(active, s0, s[0]);
+    s[1] = hn::IfThenElse(active, s1, s[1]);
   }
+  // The last section's output, for sample t + 1 - group.
+  if (t + 1 >= group) {
+    const auto last = hn::IndicesFromVec(d, hn::Set(di, static_cast<int64_t>(group - 1)));
+    dst[t + 1 - group] = hn::GetLane(hn::TableLookupLanes(y, last));
+  }
+}
+
+void Wavefront(const double* src, double* dst, size_t n, const double* taps, double* delay, size_t group) {
+  const D d;
+  alignas(kVectorBytes) double lanes[7][kLanesD] = {};
+  for (size_t k = 0; k < group; ++k) {
+    const double* t = taps + 6 * k;
+    const double row[7] = {t[0], t[1], t[2], -t[4], -t[5], delay[2 * k], delay[2 * k + 1]};
+    for (size_t r = 0; r < 7; ++r) lanes[r][k] = row[r];
+  }
+  const VD c[5] = {hn::Load(d, lanes[0]), hn::Load(d, lanes[1]), hn::Load(d, lanes[2]), hn::Load(d, lanes[3]),
+                   hn::Load(d, lanes[4])};
+  VD s[2] = {hn::Load(d, lanes[5]), hn::Load(d, lanes[6])}, y = hn::Zero(d);
+  const size_t full = group - 1 < n ? group - 1 : n;
+  size_t t = 0;
+  for (; t < full; ++t) Step<false>(src, dst, t, n, group, c, y, s);
+  for (; t < n; ++t) Step<true>(src, dst, t, n, group, c, y, s);
+  for (; t < n + group - 1; ++t) Step<false>(src, dst, t, n, group, c, y, s);
+  hn::Store(s[0], d, lanes[5]);
+  hn::Store(s[1], d, lanes[6]);
+  for (size_t k = 0; k < group; ++k) delay[2 * k] = lanes[5][k], delay[2 * k + 1] = lanes[6][k];
+}
+
+// A cascade of biquads goes through wavefronts of up to kLanesD sections, and a direct form of order up to
+// kMaxBlockOrder through its one section.
+void FilterTogether(const double* src, double* dst, size_t n, IirChain<double>& chain) {
+  if (chain.order == 2 && chain.sections > 1) {
+    for (size_t k = 0; k < chain.sections; k += kLanesD, src = dst) {
+      const size_t group = chain.sections - k < kLanesD ? chain.sections - k : kLanesD;
+      Wavefront(src, dst, n, chain.taps + 6 * k, chain.delay + 2 * k, group);
+    }
+    return;
+  }
+  Repeat<kMaxBlockOrder>([&](auto order) {
+    if (order + 1 == chain.order) RecurseTogether<order + 1, 1>(src, dst, n, chain.taps, chain.delay);
+  });
 }
 
 }  // namespace
