@@ -115,7 +115,8 @@ QUAVEL_API void GenerateLowpassFIRCoefficients(double rFreq, unsigned int tapsLe
 //   y = b[0] * x + z[0],   then z[k-1] = b[k] * x - a[k] * y + z[k] for k = 1 ... N
 //
 // The delay line is all that a filter remembers. However a stream is cut into blocks, its error stays within 4 times
-// that of the recursion above in the element type. A NaN or an infinity never reaches an earlier output.
+// that of the recursion above in the element type. A float filter of order 1 to 8 computes in double within a call,
+// and rounds the delay line to float at its end. A NaN or an infinity never reaches an earlier output.
 
 /// Makes a direct form from 2 * (order + 1) taps; order 0 is a gain. A null dlyLine starts the filter at rest.
 /// If A0 is zero, or the filter's memory cannot be had, *ppState is left as it was: set it to null first to find out.
