@@ -1,7 +1,8 @@
 // The recursion of each sample waits for the one before, so the plain loop is bound by the latency of two multiply-adds
 // a sample. A float chain instead runs in double, a block of kIirBlock samples at a time: each output and the next
 // state are a product of the section's block matrix with the state and the block's inputs, whose terms are independent.
-// In double the block form is also far more accurate than the float recursion, even on narrow filters.
+// In double the block form is also far more accurate than the float recursion, even on narrow filters. A cascade of
+// as many biquads as a vector has double lanes, in either type, goes through a wavefront instead, one section a lane.
 #include "zor/kernels/Iir.h"
 
 #include "zor/kernels/Loop.h"
@@ -205,11 +206,36 @@ void FilterTogether(const double* src, double* dst, size_t n, IirChain<double>& 
   });
 }
 
+// A float cascade that fills a wavefront's lanes runs through it in double, a chunk at a time, with the taps that the
+// float filter has. Its state stays in double until the call ends.
+void FloatWavefront(const float* src, float* dst, size_t n, IirChain<float>& chain) {
+  const D d;
+  const hn::Rebind<float, D> f;
+  for (size_t m = 0; m < 2 * chain.sections; ++m) chain.wide[m] = chain.delay[m];
+  for (size_t start = 0; start < n; start += kChunk) {
+    const size_t len = n - start < kChunk ? n - start : kChunk;
+    alignas(kVectorBytes) double x[kChunk];
+    size_t i = 0;
+    for (; i + kLanesD <= len; i += kLanesD) hn::Store(hn::PromoteTo(d, hn::LoadU(f, src + start + i)), d, x + i);
+    for (; i < len; ++i) x[i] = src[start + i];
+    for (size_t k = 0; k < chain.sections; k += kLanesD) {
+      const size_t group = chain.sections - k < kLanesD ? chain.sections - k : kLanesD;
+      double taps[6 * kLanesD];
+      for (size_t m = 0; m < 6 * group; ++m) taps[m] = chain.taps[6 * k + m];
+      Wavefront(x, x, len, taps, chain.wide + 2 * k, group);
+    }
+    for (i = 0; i + kLanesD <= len; i += kLanesD) hn::StoreU(hn::DemoteTo(f, hn::Load(d, x + i)), f, dst + start + i);
+    for (; i < len; ++i) dst[start + i] = static_cast<float>(x[i]);
+  }
+  for (size_t m = 0; m < 2 * chain.sections; ++m) chain.delay[m] = static_cast<float>(chain.wide[m]);
+}
+
 }  // namespace
 
 template <Path P, class T>
 void Iir<P, T>::Filter(const T* src, T* dst, size_t n, IirChain<T>& chain) {
   if constexpr (sizeof(T) == sizeof(float)) {
+    if (chain.blocks && chain.order == 2 && chain.sections >= kLanesD) return FloatWavefront(src, dst, n, chain);
     if (chain.blocks) {
       bool done = false;
       Repeat<kMaxBlockOrder>([&](auto order) {
