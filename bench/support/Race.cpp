@@ -1,5 +1,5 @@
 // usage: quavel-bench-<path> [family...] [--filter=TEXT] [--untimed] [--csv=FILE]; see scripts/bench.
-// --csv also writes each timed case to FILE, a line of path,family,case,quavel_ns,peer,peer_ns.
+// --csv also writes each timed case to FILE, a line of path,family,case,quavel_ns,peer,peer_ns,note.
 #include "bench/support/Race.h"
 
 #include <algorithm>
@@ -111,12 +111,13 @@ void Race::Run() {
   const Contender& best = *std::min_element(contenders_.begin() + 1, contenders_.end(),
                                             [](auto& a, auto& b) { return a.nanoseconds < b.nanoseconds; });
   gRatios.emplace_back(best.nanoseconds / ours.nanoseconds, name_);
+  const std::string remark = remark_ ? remark_(ours.nanoseconds) : "";
   std::printf("%-52s %12.1f %12.1f %7.2f  %s%s\n", name_.c_str(), ours.nanoseconds, best.nanoseconds,
-              gRatios.back().first, best.name.c_str(), remark_ ? ("; " + remark_(ours.nanoseconds)).c_str() : "");
+              gRatios.back().first, best.name.c_str(), remark.empty() ? "" : ("; " + remark).c_str());
   std::fflush(stdout);
   if (gCsv) {
-    std::fprintf(gCsv, "%s,%s,\"%s\",%.6g,\"%s\",%.6g\n", kAvx512 ? "avx512" : "avx2", gFamily.c_str(), name_.c_str(),
-                 ours.nanoseconds, best.name.c_str(), best.nanoseconds);
+    std::fprintf(gCsv, "%s,%s,\"%s\",%.6g,\"%s\",%.6g,\"%s\"\n", kAvx512 ? "avx512" : "avx2", gFamily.c_str(),
+                 name_.c_str(), ours.nanoseconds, best.name.c_str(), best.nanoseconds, remark.c_str());
     std::fflush(gCsv);
   }
 }
@@ -143,7 +144,7 @@ int main(int argc, char** argv) {
         std::perror(file.c_str());
         return 2;
       }
-      std::fputs("path,family,case,quavel_ns,peer,peer_ns\n", bench::gCsv);
+      std::fputs("path,family,case,quavel_ns,peer,peer_ns,note\n", bench::gCsv);
     } else {
       prefixes.push_back(option);
     }
