@@ -246,9 +246,12 @@ TYPED_TEST(MultiRate, Refusals) {
   const auto filter = this->Make({2, 3}, taps, {taps, 3});
   ASSERT_TRUE(filter);
   const std::vector<T, tolmicore::allocator::STLAllocator<T>> enough(5), tooShort(2);
-  const auto init = [&](State** state) { MRFInit(state, 2, 3, taps, 5, enough, 0, 0); };
-  ExpectCleanFailures<State>(filter.get(), init, MRFFree);
-  init(nullptr);
+  // A band, inputs dealt into planes, and streams woven together: each form allocates buffers of its own.
+  for (const Rates rates : {Rates{2, 3}, {1, 2}, {2, 1}}) {
+    const auto init = [&](State** state) { MRFInit(state, rates.up, rates.down, taps, 5, enough, 0, 0); };
+    ExpectCleanFailures<State>(filter.get(), init, MRFFree);
+    init(nullptr);
+  }
 
   State* state = filter.get();
   for (const Rates bad : {Rates{0, 1}, {1, 0}, {2, 3, 2, 0}, {2, 3, 0, 3}, {2, 3, ~0u, 0}, {1u << 31, 1}, {1, ~0u}}) {

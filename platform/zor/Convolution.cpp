@@ -38,7 +38,8 @@ void ConvolveDirectly(Kernels kernels, std::span<const T> x, std::span<const T> 
   for (size_t done = 0; done < total; done += kChunk) {
     const size_t count = std::min(total - done, kChunk), past = std::min(done, edge);
     CopyPadded(x.subspan(done - past), edge - past, {window, edge + count});
-    kernels.Slide({window, taps, h.size()}, dst + done, count);
+    const Terms<T> terms{window, taps, h.size()};
+    kernels.Slide(&terms, 1, dst + done, count);
   }
 
   // The padding is harmless unless a tap is not finite. Every tap meets it in the first output or in the last.

@@ -13,6 +13,9 @@ namespace {
 using std::size_t;
 
 constexpr size_t kChunk = 1024;
+// Beyond these the band is faster: dealing and weaving cost more, and the filters on the planes grow short.
+constexpr size_t kMostStreams = 2, kMostPlanes = 2;
+constexpr size_t kPiece = 256;             // Outputs of a stream that are woven at a time.
 constexpr size_t kMaxBandBytes = 1 << 20;  // A larger one would come from beyond the caches.
 
 constexpr size_t DivideUp(size_t a, size_t b) { return (a + b - 1) / b; }
@@ -71,6 +74,18 @@ void FillRows(const T* taps, ZorsFIRSpec<T>& spec) {
   }
 }
 
+// Each row with its taps dealt into the planes: those of every `planes`-th input together, in order.
+template <class T>
+void DealRows(ZorsFIRSpec<T>& spec) {
+  for (size_t phase = 0; phase < std::min<size_t>(spec.rates.up, spec.tapsLen); ++phase) {
+    const T* row = spec.rows.get() + phase * spec.polyphase.rowStride;
+    T* dealt = spec.dealtRows.get() + phase * spec.polyphase.rowStride;
+    for (size_t plane = 0, count = spec.polyphase.RowLength(phase); plane < spec.planes; ++plane) {
+      for (size_t k = plane; k < count; k += spec.planes) *dealt++ = row[k];
+    }
+  }
+}
+
 template <class T>
 void FillBand(ZorsFIRSpec<T>& spec, size_t lanes) {
   Position<T> position = PositionAt(spec.line.get() + spec.end, spec.rates.downPhase, spec.rates);
@@ -100,6 +115,63 @@ const T* Append(const T* src, size_t count, ZorsFIRSpec<T>& spec) {
   return std::copy_n(src, count, line + spec.end) - count;
 }
 
+template <Path P, class T>
+Layout<P, T> LayoutFor(Correlation<P, T>) {
+  return {};
+}
+
+// The outputs of a chunk as streams: output s + j * streams is output j of stream s, whose inputs move on by `planes`
+// from one to the next, and whose taps are those of one phase. The inputs are dealt into the planes, so that the
+// stream is a single-rate filter on each plane, and the streams are woven together a piece at a time.
+template <class T, class Kernels>
+void FilterStreams(Kernels kernels, ZorsFIRSpec<T>& spec, const T* x, size_t count, size_t first, size_t outputs,
+                   T* dst) {
+  const auto layout = LayoutFor(kernels);
+  const size_t streams = spec.streams, planes = spec.planes;
+  const T* const oldest = x - spec.depth;
+  const T* plane[kMostPlanes] = {oldest};
+  if (planes > 1) {
+    T* dealt[kMostPlanes];
+    for (size_t p = 0; p < planes; ++p) plane[p] = dealt[p] = spec.dealt.get() + p * spec.planeSize;
+    const size_t inputs = spec.depth + count, frames = inputs / planes;
+    layout.Deinterleave(oldest, planes, dealt, frames);
+    for (size_t p = 0; p < inputs % planes; ++p) dealt[p][frames] = oldest[frames * planes + p];
+  }
+
+  Terms<T> terms[kMostStreams][kMostPlanes];
+  size_t lengths[kMostStreams];
+  Position<T> position = PositionAt(x, first, spec.rates);
+  for (size_t s = 0; s < streams; ++s, position.Advance(spec.polyphase.step)) {
+    const Terms<T> all = spec.polyphase.At(position);
+    const T* taps = (planes > 1 ? spec.dealtRows.get() : spec.rows.get()) + (all.taps - spec.rows.get());
+    const size_t at = all.x - oldest;
+    for (size_t k = 0; k < planes; ++k) {
+      const size_t taken = k < all.count ? DivideUp(all.count - k, planes) : 0;
+      terms[s][k] = {plane[(at + k) % planes] + (at + k) / planes, taps, taken};
+      taps += taken;
+    }
+    lengths[s] = DivideUp(outputs - s, streams);
+  }
+  if (streams == 1) return kernels.Slide(terms[0], planes, dst, lengths[0]);
+
+  for (size_t done = 0; done < lengths[0]; done += kPiece, dst += kPiece * streams) {
+    const T* woven[kMostStreams];
+    size_t length[kMostStreams];
+    for (size_t s = 0; s < streams; ++s) {
+      Terms<T> piece[kMostPlanes];
+      for (size_t k = 0; k < planes; ++k) piece[k] = {terms[s][k].x + done, terms[s][k].taps, terms[s][k].count};
+      T* const out = spec.woven.get() + s * kPiece;
+      length[s] = std::min(kPiece, lengths[s] - done);
+      kernels.Slide(piece, planes, out, length[s]);
+      woven[s] = out;
+    }
+    // The first streams may have one output more than the last.
+    const size_t frames = length[streams - 1];
+    layout.Interleave(woven, streams, dst, frames);
+    for (size_t s = 0; s < streams && length[s] > frames; ++s) dst[frames * streams + s] = woven[s][frames];
+  }
+}
+
 // Filters the `count` newest inputs, which start at x, and returns the number of their outputs. `place` is where the
 // next output falls, counted from the start of the next input's group of `up` places.
 template <class T, class Kernels>
@@ -108,6 +180,10 @@ size_t Resample(Kernels kernels, ZorsFIRSpec<T>& spec, const T* x, size_t count,
   const size_t first = std::exchange(place, place + outputs * down - count * up);
   if (outputs == 0) return 0;
 
+  if (spec.streams && outputs >= spec.streams * kernels.kVector) {
+    FilterStreams(kernels, spec, x, count, first, outputs, dst);
+    return outputs;
+  }
   const Position<T> position = PositionAt(x, first, spec.rates);
   if (spec.bandTaps && 2 * outputs > kernels.kVector) {
     if (kernels.Multiply(spec.band, {position.newest + 1 - spec.depth, position.phase}, dst, outputs)) return outputs;
@@ -142,9 +218,26 @@ ZorStatus zorsFIRInit(const T* taps, int tapsLen, ZorFIRRates rates, ZorsFIRSpec
   spec->polyphase = {spec->rows.get(), rowStride, len / up, len % up, StepOver(1, rates)};
   FillRows(taps, *spec);
 
+  const size_t divisor = std::gcd(rates.up, rates.down), streams = up / divisor, planes = rates.down / divisor;
+  if (!IsSingleRate(rates) && streams <= kMostStreams && planes <= kMostPlanes) {
+    spec->streams = streams;
+    spec->planes = planes;
+    if (planes > 1) {
+      spec->dealtRows = Zeros<T>(std::min(up, len) * rowStride);
+      spec->planeSize = DivideUp(depth + kChunk, planes);
+      spec->dealt = Zeros<T>(planes * spec->planeSize);
+      if (!spec->dealtRows || !spec->dealt) return zorStsMemAllocErr;
+      DealRows(*spec);
+    }
+    if (streams > 1) {
+      spec->woven = Zeros<T>(streams * kPiece);
+      if (!spec->woven) return zorStsMemAllocErr;
+    }
+  }
+
   // A band needs every chunk to start a period, and reads on past the last input.
   const size_t lanes = RunOn<Correlation, T>(spec->path, [](auto kernels) { return kernels.kVector; });
-  Band<T>& band = spec->band = IsSingleRate(rates) ? Band<T>{} : PlanBand(*spec, lanes);
+  Band<T>& band = spec->band = IsSingleRate(rates) || spec->streams ? Band<T>{} : PlanBand(*spec, lanes);
   spec->end = WholeCacheLines<T>(depth);
   spec->chunk = band.columns ? RoundUp(kChunk, 8 * band.inputs) : kChunk;
   spec->lineSize = spec->end + spec->chunk + band.inputs + band.columns;
@@ -196,7 +289,8 @@ ZorStatus zorsFIR(const T* src, T* dst, int numIters, ZorsFIRSpec<T>* spec) {
       const T* x = zor::Append(src + done, count, *spec);
       spec->end += count;
       if (zor::IsSingleRate(spec->rates)) {
-        kernels.Slide(spec->polyphase.At({x, 0}), dst + done, count);
+        const zor::Terms<T> terms = spec->polyphase.At({x, 0});
+        kernels.Slide(&terms, 1, dst + done, count);
       } else {
         dst += zor::Resample(kernels, *spec, x, count, place, dst);
       }

@@ -24,6 +24,13 @@ struct ZorsFIRSpec {
   zor::Block<T> bandTaps;  // Null unless the band is the faster form.
   zor::Band<T> band{};
 
+  // With small factors, the outputs fall into `streams` interleaved streams of one phase each, over inputs dealt into
+  // `planes` planes, so that each stream is a single-rate filter on the planes. No streams unless this is the form.
+  std::size_t streams = 0, planes = 0;
+  zor::Block<T> dealtRows;     // The rows with the taps of each plane together, if there are planes to deal to.
+  zor::Block<T> dealt, woven;  // The planes of a chunk and its delay line; a piece of each stream.
+  std::size_t planeSize = 0;
+
   // Inputs are appended to `line`, a chunk at a time, so that they follow the delay line without a seam.
   zor::Block<T> line;
   std::size_t depth = 0;  // Of the delay line, which ends at line[end]: tapsLen / up, rounded up.

@@ -78,22 +78,22 @@ class Tile {
 };
 
 template <size_t kVectors, class T>
-HWY_NOINLINE HWY_FLATTEN void ComputeTile(const Terms<T>& terms, T* dst, size_t i) {
+HWY_NOINLINE HWY_FLATTEN void ComputeTile(const Terms<T>* planes, size_t count, T* dst, size_t i) {
   Tile<T, kVectors> tile;
-  tile.Add({terms.x + i, terms.taps, terms.count});
+  for (size_t p = 0; p < count; ++p) tile.Add({planes[p].x + i, planes[p].taps, planes[p].count});
   tile.Store(dst + i);
 }
 
 // Covers outputs i to n - 1, n being a vector or more, with ever narrower tiles. The last may overlap the one before.
 template <size_t kVectors, class T>
-void ComputeTiles(const Terms<T>& terms, T* dst, size_t i, size_t n) {
+void ComputeTiles(const Terms<T>* planes, size_t count, T* dst, size_t i, size_t n) {
   constexpr size_t kWidth = kVectors * kLanes<T>;
-  for (; i + kWidth <= n; i += kWidth) ComputeTile<kVectors>(terms, dst, i);
+  for (; i + kWidth <= n; i += kWidth) ComputeTile<kVectors>(planes, count, dst, i);
   if (i == n) return;
   if constexpr (kVectors > 1) {
-    if (n < kWidth || 4 * (n - i) <= 3 * kWidth) return ComputeTiles<kVectors / 2>(terms, dst, i, n);
+    if (n < kWidth || 4 * (n - i) <= 3 * kWidth) return ComputeTiles<kVectors / 2>(planes, count, dst, i, n);
   }
-  ComputeTile<kVectors>(terms, dst, n - kWidth);
+  ComputeTile<kVectors>(planes, count, dst, n - kWidth);
 }
 
 // ---- Dot and Walk
@@ -187,9 +187,13 @@ HWY_INLINE auto MultiplyPeriods(const Band<T>& band, Position<T> start, T* dst, 
 }  // namespace
 
 template <Path P, class T>
-void Correlation<P, T>::Slide(const Terms<T>& terms, T* dst, size_t n) {
-  if (n >= kLanes<T>) return ComputeTiles<kMostSums>(terms, dst, 0, n);
-  for (size_t i = 0; i < n; ++i) dst[i] = Dot({terms.x + i, terms.taps, terms.count});
+void Correlation<P, T>::Slide(const Terms<T>* planes, size_t count, T* dst, size_t n) {
+  if (n >= kLanes<T>) return ComputeTiles<kMostSums>(planes, count, dst, 0, n);
+  for (size_t i = 0; i < n; ++i) {
+    T sum = Dot({planes[0].x + i, planes[0].taps, planes[0].count});
+    for (size_t p = 1; p < count; ++p) sum += Dot({planes[p].x + i, planes[p].taps, planes[p].count});
+    dst[i] = sum;
+  }
 }
 
 template <Path P, class T>

@@ -67,8 +67,8 @@ struct Correlation {
 
   static T Dot(const Terms<T>& terms);
 
-  /// dst[i] = the sum of the terms, with x moved on by i.
-  static void Slide(const Terms<T>& terms, T* dst, std::size_t n);
+  /// dst[i] = the sum of the terms of all `count` planes, with each x moved on by i.
+  static void Slide(const Terms<T>* planes, std::size_t count, T* dst, std::size_t n);
 
   /// n outputs from `position` on, each as a dot product.
   static void Walk(const Polyphase<T>& filter, Position<T> position, T* dst, std::size_t n);
