@@ -47,9 +47,10 @@ HWY_INLINE auto InReach(Sum<T> x) {
 
 // e^x * 2^bias = 2^(k + bias) * 2^(j/N) * e^r, where k + j/N is x / ln 2 rounded to a multiple of 1/N, so that
 // |r| <= ln(2) / 2N. The table gives 2^(j/N) with its rounding error and the polynomial gives e^r - 1; their product
-// is rounded once, which leaves e^x within 0.8 ulp wherever it is normal. AVX-512 then scales it by 2^(k + bias) with
-// one more rounding, so that a result past the normal range overflows or underflows as the true value would; AVX2
-// adds k + bias to the exponent instead, which needs a caller that keeps the result normal.
+// is rounded once. AVX-512 then scales it by 2^(k + bias) with scalef, which rounds only a result past the normal
+// range, where it overflows or underflows as the true value would; AVX2 adds k + bias to the exponent instead, which
+// needs a caller that keeps the result normal. The worst errors that scripts/accuracy finds, 0.785 ulp in float and
+// 0.800 in double, are at subnormal results, which are rounded twice; normal ones are within about 0.61 ulp.
 template <const auto& kPolynomial, class T>
 HWY_INLINE Vec<T> ExpCore(Sum<T> x, Vec<T> bias = Splat<T>(0)) {
   using C = Coefficients<T>;
