@@ -15,15 +15,15 @@ struct Coefficients<float> {
   static constexpr float kLn2[] = {0x1.62e4p-1f, 0x1.7f7d1cp-20f};
   /// Logarithms reduce their argument to [kLogStart, 2 kLogStart).
   static constexpr float kLogStart = 0x1.7p-1f;
-  /// 2^(j/N), with j taken off the top bits of its fraction; its relative rounding error.
+  /// 2^(j/N) and its relative rounding error.
   alignas(64) static constexpr float kExpTable[8][2] = {{0x1p+0f, 0x0p+0f},
-                                                        {0x1.f72b84p-1f, -0x1.9c0c22p-27f},
-                                                        {0x1.f06fep-1f, 0x1.125002p-25f},
-                                                        {0x1.ebfdaep-1f, -0x1.0a355p-25f},
-                                                        {0x1.ea09e6p-1f, 0x1.26055cp-26f},
-                                                        {0x1.eace54p-1f, 0x1.67a1cap-28f},
-                                                        {0x1.ee89fap-1f, -0x1.f9c304p-27f},
-                                                        {0x1.f5818ep-1f, -0x1.a5217cp-28f}};
+                                                        {0x1.172b84p+0f, -0x1.9c0c22p-27f},
+                                                        {0x1.306fep+0f, 0x1.125002p-25f},
+                                                        {0x1.4bfdaep+0f, -0x1.0a355p-25f},
+                                                        {0x1.6a09e6p+0f, 0x1.26055cp-26f},
+                                                        {0x1.8ace54p+0f, 0x1.67a1cap-28f},
+                                                        {0x1.ae89fap+0f, -0x1.f9c304p-27f},
+                                                        {0x1.d5818ep+0f, -0x1.a5217cp-28f}};
   /// ln(c) / 2 as a sum, for the reduced argument c whose fraction is j/N.
   alignas(64) static constexpr float kHalfLogTable[8][2] = {{0x0p+0f, 0x0p+0f},
                                                             {0x1.e27p-5f, 0x1.db8abcp-23f},
@@ -64,23 +64,23 @@ struct Coefficients<double> {
   static constexpr double kLn2[] = {0x1.62e42fefa38p-1, 0x1.ef35793c7673p-45};
   /// Logarithms reduce their argument to [kLogStart, 2 kLogStart).
   static constexpr double kLogStart = 0x1.68p-1;
-  /// 2^(j/N), with j taken off the top bits of its fraction; its relative rounding error.
+  /// 2^(j/N) and its relative rounding error.
   alignas(64) static constexpr double kExpTable[16][2] = {{0x1p+0, 0x0p+0},
-                                                          {0x1.fb5586cf9890fp-1, 0x1.79aa65d837b6dp-54},
-                                                          {0x1.f72b83c7d517bp-1, -0x1.01b15eaa59348p-55},
-                                                          {0x1.f387a6e756238p-1, 0x1.68efde3a8a894p-54},
-                                                          {0x1.f06fe0a31b715p-1, 0x1.34d754db0abb6p-55},
-                                                          {0x1.edea64c123422p-1, 0x1.59f48a72a4c6dp-55},
-                                                          {0x1.ebfdad5362a27p-1, 0x1.690cebb7aafbp-56},
-                                                          {0x1.eab07dd485429p-1, 0x1.063e1e21c5409p-54},
-                                                          {0x1.ea09e667f3bcdp-1, -0x1.3b3efbf5e2228p-54},
-                                                          {0x1.ea11473eb0187p-1, -0x1.b32dcb94da51dp-56},
-                                                          {0x1.eace5422aa0dbp-1, 0x1.db72fc1f0eab4p-55},
-                                                          {0x1.ec49182a3f09p-1, 0x1.1affc2b91ce27p-56},
-                                                          {0x1.ee89f995ad3adp-1, 0x1.c1a7792cb3387p-55},
-                                                          {0x1.f199bdd85529cp-1, 0x1.36eae30af0cb3p-56},
-                                                          {0x1.f5818dcfba487p-1, 0x1.4a385a63d07a7p-56},
-                                                          {0x1.fa4afa2a490dap-1, -0x1.ff7128fd391fp-55}};
+                                                          {0x1.0b5586cf9890fp+0, 0x1.79aa65d837b6dp-54},
+                                                          {0x1.172b83c7d517bp+0, -0x1.01b15eaa59348p-55},
+                                                          {0x1.2387a6e756238p+0, 0x1.68efde3a8a894p-54},
+                                                          {0x1.306fe0a31b715p+0, 0x1.34d754db0abb6p-55},
+                                                          {0x1.3dea64c123422p+0, 0x1.59f48a72a4c6dp-55},
+                                                          {0x1.4bfdad5362a27p+0, 0x1.690cebb7aafbp-56},
+                                                          {0x1.5ab07dd485429p+0, 0x1.063e1e21c5409p-54},
+                                                          {0x1.6a09e667f3bcdp+0, -0x1.3b3efbf5e2228p-54},
+                                                          {0x1.7a11473eb0187p+0, -0x1.b32dcb94da51dp-56},
+                                                          {0x1.8ace5422aa0dbp+0, 0x1.db72fc1f0eab4p-55},
+                                                          {0x1.9c49182a3f09p+0, 0x1.1affc2b91ce27p-56},
+                                                          {0x1.ae89f995ad3adp+0, 0x1.c1a7792cb3387p-55},
+                                                          {0x1.c199bdd85529cp+0, 0x1.36eae30af0cb3p-56},
+                                                          {0x1.d5818dcfba487p+0, 0x1.4a385a63d07a7p-56},
+                                                          {0x1.ea4afa2a490dap+0, -0x1.ff7128fd391fp-55}};
   /// ln(c) / 2 as a sum, for the reduced argument c whose fraction is j/N.
   alignas(64) static constexpr double kHalfLogTable[16][2] = {{0x0p+0, 0x0p+0},
                                                               {0x1.f0a30c0118p-6, -0x1.d599e83368e91p-46},

@@ -1,4 +1,5 @@
-// Exp, Ln and Pow. Each has a core for ordinary arguments and, out of line, a frame around the same core for the rest.
+// Exp, Ln and Pow. Each has a core for ordinary arguments and, out of line, a frame around the same core for the rest,
+// which AVX-512's Exp does without.
 // The worst errors are those that scripts/accuracy finds; both CPU paths give the same bits.
 #include "zor/kernels/Exponential.h"
 
@@ -35,22 +36,38 @@ constexpr int kIndexShift = kFractionBits<T> - Coefficients<T>::kTableBits;
 template <class T>
 constexpr T kExpReach = (Limits<T>::max_exponent - 3) * kLn2<T>;
 
+// e^x overflows, or rounds to zero, for |x| beyond this.
+template <class T>
+constexpr T kExpLimit = (Limits<T>::digits - Limits<T>::min_exponent + 2) * kLn2<T>;
+
 template <class T>
 HWY_INLINE auto InReach(Sum<T> x) {
   return hn::Abs(x.high) < Splat(kExpReach<T>);
 }
 
-// e^x * 2^bias = 2^(k + bias) * 2^(j/N) * e^r, where k + j/N is x / ln 2 rounded to a multiple of 1/N.
+// e^x * 2^bias = 2^(k + bias) * 2^(j/N) * e^r, where k + j/N is x / ln 2 rounded to a multiple of 1/N, so that
+// |r| <= ln(2) / 2N. The table gives 2^(j/N) with its rounding error and the polynomial gives e^r - 1; their product
+// is rounded once. AVX-512 then scales it by 2^(k + bias) with scalef, which rounds only a result past the normal
+// range, where it overflows or underflows as the true value would; AVX2 adds k + bias to the exponent instead, which
+// needs a caller that keeps the result normal. The worst errors that scripts/accuracy finds, 0.785 ulp in float and
+// 0.800 in double, are at subnormal results, which are rounded twice; normal ones are within about 0.61 ulp.
 template <const auto& kPolynomial, class T>
 HWY_INLINE Vec<T> ExpCore(Sum<T> x, Vec<T> bias = Splat<T>(0)) {
   using C = Coefficients<T>;
-  const Vec<T> rounder = Splat(kRounder<T, C::kTableBits>), biased = rounder + bias;
-  const Vec<T> shifted = hn::MulAdd(x.high, Splat(1 / kLn2<T>), biased), steps = shifted - biased;
+  const Vec<T> rounder = Splat(kRounder<T, C::kTableBits>);
+  const Vec<T> shifted = hn::MulAdd(x.high, Splat(1 / kLn2<T>), rounder + bias);
+  const Vec<T> scale = shifted - rounder, steps = scale - bias;
   const Vec<T> r = hn::NegMulAdd(steps, Splat(C::kLn2[1]), hn::NegMulAdd(steps, Splat(C::kLn2[0]), x.high)) + x.low;
   const auto [entry, entryError] = LookUp(C::kExpTable, ToBits(shifted));
-  // This adds k to the exponent, and j to the fraction, which the table allows for.
-  const Vec<T> power = FromBits(ToBits(entry) + hn::ShiftLeft<kIndexShift<T>>(ToBits(shifted)));
-  return hn::MulAdd(power, hn::MulAdd(r, Polynomial(kPolynomial, r), entryError), power);
+  const Vec<T> fraction = hn::MulAdd(r, Polynomial(kPolynomial, r), entryError);
+#if ZOR_AVX512
+  return Scale(hn::MulAdd(entry, fraction, entry), scale);
+#else
+  // The low bits of the shifted number are N (k + bias) + j.
+  const auto exponent = hn::ShiftLeft<kFractionBits<T>>(hn::ShiftRight<C::kTableBits>(ToBits(shifted)));
+  const Vec<T> power = FromBits(ToBits(entry) + exponent);
+  return hn::MulAdd(power, fraction, power);
+#endif
 }
 
 // Computes a result nearer to 1, and lets a last multiplication overflow or underflow.
@@ -207,8 +224,13 @@ HWY_INLINE void MapPow(const T* a, const T* b, T* dst, size_t n) {
 template <Path P, class T>
 void Exponential<P, T>::Exp(const T* src, T* dst, size_t n) {
   const auto op = [](auto x) {
+#if ZOR_AVX512
+    // The scaling overflows and underflows where e^x does, so only the reduction needs a bounded argument.
+    return ExpCore<Coefficients<T>::kExp>(Plain<T>(Limit(x, -kExpLimit<T>, kExpLimit<T>)));
+#else
     const Sum<T> sum = Plain<T>(x);
     return HWY_LIKELY(All(InReach(sum))) ? ExpCore<Coefficients<T>::kExp>(sum) : ExpAnywhere(sum);
+#endif
   };
   Map<2>(n, dst, op, src);
 }

@@ -302,6 +302,10 @@ HWY_INLINE V Exponent(V x) {
 }
 
 #if ZOR_AVX512
+/// x * 2^floor(e), rounded once, so that it overflows and underflows as the exact product would.
+HWY_INLINE Vec<float> Scale(Vec<float> x, Vec<float> e) { return {_mm512_scalef_ps(x.raw, e.raw)}; }
+HWY_INLINE Vec<double> Scale(Vec<double> x, Vec<double> e) { return {_mm512_scalef_pd(x.raw, e.raw)}; }
+
 // Estimates within 2^-14.
 HWY_INLINE Vec<double> EstimateInverse(Vec<double> x) { return {_mm512_rcp14_pd(x.raw)}; }
 HWY_INLINE Vec<float> EstimateInverseSqrt(Vec<float> x) { return {_mm512_rsqrt14_ps(x.raw)}; }
