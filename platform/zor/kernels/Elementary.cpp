@@ -63,13 +63,19 @@ void Elementary<P, T>::Normalize(const T* src, T* dst, size_t n, T sub, T div) {
 
 template <Path P, class T>
 void Elementary<P, T>::LTVal(const T* src, T* dst, size_t n, T level, T value) {
-  const auto op = [=](auto x) { return hn::IfThenElse(x < Splat(level), Splat(value), x); };
+  const auto op = [=](auto x) {
+    x = InRegister(x);  // Compared and blended, from one load.
+    return hn::IfThenElse(x < Splat(level), Splat(value), x);
+  };
   Map(n, dst, op, src);
 }
 
 template <Path P, class T>
 void Elementary<P, T>::GTVal(const T* src, T* dst, size_t n, T level, T value) {
-  const auto op = [=](auto x) { return hn::IfThenElse(x > Splat(level), Splat(value), x); };
+  const auto op = [=](auto x) {
+    x = InRegister(x);  // Compared and blended, from one load.
+    return hn::IfThenElse(x > Splat(level), Splat(value), x);
+  };
   Map(n, dst, op, src);
 }
 

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <type_traits>
 
 #include "zor/kernels/Simd.h"
@@ -17,19 +19,26 @@ HWY_INLINE size_t ToBoundary(const T* p) {
 }
 
 /// Calls block(i, count, slot) for consecutive blocks that cover [0, n). count is N, except in the last block and, for
-/// a long array, in a first one that brings `aligned` to a block boundary. slot is a constant below kUnroll that
-/// differs between neighbouring whole blocks, for kernels that keep several accumulators.
-template <size_t N, size_t kUnroll, class T, class Block>
-HWY_INLINE HWY_FLATTEN void ForEachBlock(size_t n, const T* aligned, Block block) {
+/// a long array, in those that bring `aligned` to a boundary of kAlign elements. slot is a constant below kUnroll that
+/// differs between neighbouring whole blocks, for kernels that keep several accumulators. A kernel that does better
+/// with kUnroll whole blocks at once than with one at a time passes group(i), which then does blocks i, i + N, ...
+template <size_t N, size_t kUnroll, size_t kAlign = N, class T, class Block, class Group = std::nullptr_t>
+HWY_INLINE HWY_FLATTEN void ForEachBlock(size_t n, const T* aligned, Block block, const Group& group = nullptr) {
   constexpr std::integral_constant<size_t, 0> kFirstSlot;
   size_t i = 0;
   if (HWY_UNLIKELY(n > 16 * N)) {
-    i = ToBoundary<N>(aligned);
-    if (i != 0) block(0, i, kFirstSlot);
+    const size_t head = ToBoundary<kAlign>(aligned);
+    for (; i + N <= head; i += N) block(i, N, kFirstSlot);
+    if (i != head) block(i, head - i, kFirstSlot);
+    i = head;
   }
   if constexpr (kUnroll > 1) {
     for (; i + kUnroll * N <= n; i += kUnroll * N) {
-      Repeat<kUnroll>([&](auto slot) { block(i + slot * N, N, slot); });
+      if constexpr (std::is_null_pointer_v<Group>) {
+        Repeat<kUnroll>([&](auto slot) { block(i + slot * N, N, slot); });
+      } else {
+        group(i);
+      }
     }
     if (i == n) return;
   }
@@ -76,6 +85,49 @@ struct Access<T*> {
   template <size_t N>
   static HWY_INLINE void Store(Vec<Lane, N> v, T* p, size_t i, size_t count) {
     StoreLanes(v, Tag<Lane, N>(), p + i, count);
+  }
+
+  // Blocks of N lanes that are narrower than a register go through it whole registers at a time: one load that is then
+  // split costs less than a load that widens on the way, and one store less than several narrow ones.
+  static constexpr size_t PerRegister(size_t n) { return std::max<size_t>(kLanes<Lane> / n, 1); }
+  template <size_t N, size_t kCount>
+  static HWY_INLINE std::array<Vec<Lane, N>, kCount> LoadBlocks(T* p, size_t i) {
+    constexpr size_t R = PerRegister(N);
+    std::array<Vec<Lane, N>, kCount> blocks;
+    Repeat<kCount>(
+        [&](auto k) { blocks[k] = Piece<N, k % R>(InRegister(hn::LoadU(Tag<Lane, R * N>(), p + i + k / R * R * N))); });
+    return blocks;
+  }
+  template <size_t N, size_t kCount>
+  static HWY_INLINE void StoreBlocks(const std::array<Vec<Lane, N>, kCount>& blocks, T* p, size_t i) {
+    constexpr size_t R = PerRegister(N);
+    Repeat<kCount / R>(
+        [&](auto k) { hn::StoreU(Join<R * N, k * R, N>(blocks), Tag<Lane, R * N>(), p + i + k * R * N); });
+  }
+
+ private:
+  // Block k of N lanes in v.
+  template <size_t N, size_t k, class V>
+  static HWY_INLINE Vec<Lane, N> Piece(V v) {
+    constexpr hn::DFromV<V> d;
+    constexpr size_t kHalf = hn::MaxLanes(d) / 2 / N;
+    if constexpr (hn::MaxLanes(d) == N) {
+      return v;
+    } else if constexpr (k < kHalf) {
+      return Piece<N, k>(hn::LowerHalf(hn::Half<decltype(d)>(), v));
+    } else {
+      return Piece<N, k - kHalf>(hn::UpperHalf(hn::Half<decltype(d)>(), v));
+    }
+  }
+  // Blocks first, first + 1, ... joined into kCount lanes.
+  template <size_t kCount, size_t first, size_t N, class Blocks>
+  static HWY_INLINE Vec<Lane, kCount> Join(const Blocks& blocks) {
+    if constexpr (kCount == N) {
+      return blocks[first];
+    } else {
+      return hn::Combine(Tag<Lane, kCount>(), Join<kCount / 2, first + kCount / 2 / N, N>(blocks),
+                         Join<kCount / 2, first, N>(blocks));
+    }
   }
 };
 
@@ -128,15 +180,78 @@ struct Access<Planes<T>> {
   }
 };
 
+/// Whether Map moves the blocks of N elements of an array through whole registers: those of a plain array that are
+/// narrower than one. LoadBlocks and StoreBlocks move kCount blocks, whole registers or a block at a time.
+template <class Array>
+inline constexpr bool kHasBlocks = requires {
+  Access<Array>::PerRegister(1);
+};
+template <size_t N, class Array>
+inline constexpr bool kInBlocks = (Access<Array>::kWidth * N < kVectorBytes) && kHasBlocks<Array>;
+
+/// How many blocks of N elements of an array Map moves through one register.
+template <size_t N, class Array>
+constexpr size_t BlocksPerRegister() {
+  return kInBlocks<N, Array> ? kVectorBytes / (Access<Array>::kWidth * N) : 1;
+}
+
+/// The first array that moves R blocks through each register. Map aligns its registers, and so those of a wider array
+/// at the same offset from a boundary too.
+template <size_t N, size_t R, class Array, class... Others>
+HWY_INLINE auto Narrowest(Array a, Others... others) {
+  if constexpr (BlocksPerRegister<N, Array>() == R) {
+    return Access<Array>::Start(a);
+  } else {
+    return Narrowest<N, R>(others...);
+  }
+}
+
+template <size_t N, size_t kCount, class Array>
+HWY_INLINE auto LoadBlocks(Array a, size_t i) {
+  if constexpr (kInBlocks<N, Array>) {
+    return Access<Array>::template LoadBlocks<N, kCount>(a, i);
+  } else {
+    std::array<decltype(Access<Array>::template Load<N>(a, i, N)), kCount> blocks;
+    Repeat<kCount>([&](auto k) { blocks[k] = Access<Array>::template Load<N>(a, i + k * N, N); });
+    return blocks;
+  }
+}
+
+template <size_t N, size_t kCount, class Array, class V>
+HWY_INLINE void StoreBlocks(const std::array<V, kCount>& blocks, Array a, size_t i) {
+  if constexpr (kInBlocks<N, Array>) {
+    Access<Array>::template StoreBlocks<N, kCount>(blocks, a, i);
+  } else {
+    Repeat<kCount>([&](auto k) { Access<Array>::template Store<N>(blocks[k], a, i + k * N, N); });
+  }
+}
+
 /// dst[i] = op(src[i]...) for i < n, a vector at a time. dst may be one of the sources.
 /// The widest element fills a whole vector, and narrower ones come in narrower vectors of as many lanes. An op that
 /// widens further on its own says so with kMinWidth. Long ops want less unrolling.
 template <size_t kUnroll = 4, size_t kMinWidth = 1, class Dst, class Op, class... Src>
 HWY_INLINE HWY_FLATTEN void Map(size_t n, Dst dst, Op op, Src... src) {
   constexpr size_t N = kVectorBytes / std::max({kMinWidth, Access<Dst>::kWidth, Access<Src>::kWidth...});
-  ForEachBlock<N, kUnroll>(n, Access<Dst>::Start(dst), [=](size_t i, size_t count, auto) {
+  const auto block = [=](size_t i, size_t count, auto) {
     Access<Dst>::template Store<N>(op(Access<Src>::template Load<N>(src, i, count)...), dst, i, count);
-  });
+  };
+  constexpr size_t R = std::max({BlocksPerRegister<N, Dst>(), BlocksPerRegister<N, Src>()...});
+  // AVX2 widens and narrows 16-byte halves as cheaply on their way in and out of memory as in registers.
+  if constexpr (ZOR_AVX512 && R > 1 && kUnroll % R == 0) {
+    // A register's worth of every source is read before any of it is stored, so dst may still be one of them.
+    const auto group = [=](size_t i) {
+      Repeat<kUnroll / R>([&](auto r) {
+        [&](const auto&... blocks) {
+          std::array<decltype(op(blocks[0]...)), R> results;
+          Repeat<R>([&](auto k) { results[k] = op(blocks[k]...); });
+          StoreBlocks<N>(results, dst, i + r * R * N);
+        }(LoadBlocks<N, R>(src, i + r * R * N)...);
+      });
+    };
+    ForEachBlock<N, kUnroll, R * N>(n, Narrowest<N, R>(dst, src...), block, group);
+  } else {
+    ForEachBlock<N, kUnroll>(n, Access<Dst>::Start(dst), block);
+  }
 }
 
 }  // namespace ZOR_PATH_NAMESPACE

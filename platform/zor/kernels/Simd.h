@@ -244,6 +244,7 @@ HWY_INLINE Vec<double> MulSubAdd(Vec<double> a, Vec<double> b, Vec<double> c) {
 /// The products of two vectors of (re, im) pairs.
 template <class V>
 HWY_INLINE V ComplexMul(V a, V b) {
+  a = InRegister(a), b = InRegister(b);  // Each is used twice.
   return MulSubAdd(a, hn::DupEven(b), hn::Reverse2(hn::DFromV<V>(), a) * hn::DupOdd(b));
 }
 
