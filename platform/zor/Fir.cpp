@@ -51,10 +51,10 @@ Position<T> PositionAt(const T* x, size_t place, ZorFIRRates rates) {
 
 // The shape of the filter's band; no columns if it would be too large, or so empty that dot products are faster.
 template <class T>
-Band<T> PlanBand(const ZorsFIRSpec<T>& spec, size_t lanes) {
+Band<T> PlanBand(const ZorsFIRSpec<T>& spec, size_t lanes, size_t group) {
   const size_t divisor = std::gcd(spec.rates.up, spec.rates.down);
   const size_t up = spec.rates.up / divisor, down = spec.rates.down / divisor;
-  const size_t columns = RoundUp(spec.depth + DivideUp((lanes - 1) * down, up), 2);
+  const size_t columns = RoundUp(spec.depth + DivideUp((lanes - 1) * down, up), group);
   if (up > spec.tapsLen || columns > 2 * spec.depth + 6 * lanes) return {};
 
   // A short period is repeated until it nearly fills its vectors.
@@ -87,7 +87,7 @@ void DealRows(ZorsFIRSpec<T>& spec) {
 }
 
 template <class T>
-void FillBand(ZorsFIRSpec<T>& spec, size_t lanes) {
+void FillBand(ZorsFIRSpec<T>& spec, size_t lanes, size_t group) {
   Position<T> position = PositionAt(spec.line.get() + spec.end, spec.rates.downPhase, spec.rates);
   const T* firstColumn = nullptr;
   for (size_t i = 0; i < spec.band.outputs; ++i, position.Advance(spec.polyphase.step)) {
@@ -95,8 +95,9 @@ void FillBand(ZorsFIRSpec<T>& spec, size_t lanes) {
     if (lane == 0) firstColumn = position.newest + 1 - spec.depth;
     const Terms<T> terms = spec.polyphase.At(position);
     T* const taps = spec.bandTaps.get() + (i - lane) * spec.band.columns;
+    T* const lanesTaps = taps + lane % group * lanes + lane / group * group;
     for (size_t k = 0, column = terms.x - firstColumn; k < terms.count; ++k, ++column) {
-      taps[(column / 2 * lanes + lane) * 2 + column % 2] = terms.taps[k];
+      lanesTaps[column / group * group * lanes + column % group] = terms.taps[k];
     }
   }
 }
@@ -236,8 +237,9 @@ ZorStatus zorsFIRInit(const T* taps, int tapsLen, ZorFIRRates rates, ZorsFIRSpec
   }
 
   // A band needs every chunk to start a period, and reads on past the last input.
-  const size_t lanes = RunOn<Correlation, T>(spec->path, [](auto kernels) { return kernels.kVector; });
-  Band<T>& band = spec->band = IsSingleRate(rates) || spec->streams ? Band<T>{} : PlanBand(*spec, lanes);
+  const auto [lanes, group] =
+      RunOn<Correlation, T>(spec->path, [](auto kernels) { return std::pair(kernels.kVector, kernels.kBandColumns); });
+  Band<T>& band = spec->band = IsSingleRate(rates) || spec->streams ? Band<T>{} : PlanBand(*spec, lanes, group);
   spec->end = WholeCacheLines<T>(depth);
   spec->chunk = band.columns ? RoundUp(kChunk, 8 * band.inputs) : kChunk;
   spec->lineSize = spec->end + spec->chunk + band.inputs + band.columns;
@@ -248,7 +250,7 @@ ZorStatus zorsFIRInit(const T* taps, int tapsLen, ZorFIRRates rates, ZorsFIRSpec
     spec->bandTaps = Zeros<T>(RoundUp(band.outputs, lanes) * band.columns);
     if (!spec->bandTaps) return zorStsMemAllocErr;
     band.taps = spec->bandTaps.get();
-    FillBand(*spec, lanes);
+    FillBand(*spec, lanes, group);
   }
   return zorStsNoErr;
 }

@@ -136,43 +136,64 @@ HWY_INLINE Vec<T, 4> SumsOfLanes(const Vec<T> (&v)[4]) {
 
 // ---- Multiply
 
-// p[0] in the even lanes and p[1] in the odd ones, in one load.
-template <class T>
-HWY_INLINE Vec<T> SplatPair(const T* p) {
-  if constexpr (sizeof(T) == 8) {
-    return hn::LoadDup128(Tag<T>(), p);
+// p[0] to p[kColumns - 1], repeated to fill a vector, in one load.
+template <size_t kColumns, class T>
+HWY_INLINE Vec<T> Samples(const T* p) {
+  if constexpr (kColumns == 4) return LoadQuad(Tag<T>(), p);
+  if constexpr (sizeof(T) == 8) return hn::LoadDup128(Tag<T>(), p);
+  double pair;
+  std::memcpy(&pair, p, sizeof(pair));
+  return hn::BitCast(Tag<T>(), Splat(pair));
+}
+
+// Lane kColumns * g + j of the result is the sum of the group of lanes kColumns * g to kColumns * g + kColumns - 1 of
+// v[j].
+template <class T, size_t kColumns>
+HWY_INLINE Vec<T> SumsOfGroups(const Vec<T> (&v)[kColumns]) {
+  const Tag<T> d;
+  const auto zipped = [d](auto a, auto b) { return hn::InterleaveLower(d, a, b) + hn::InterleaveUpper(d, a, b); };
+  if constexpr (kColumns == 2 && sizeof(T) == 4) {
+    return hn::OddEven(v[1] + hn::Shuffle2301(v[1]), v[0] + hn::Shuffle2301(v[0]));
+  } else if constexpr (kColumns == 2) {
+    return zipped(v[0], v[1]);
+  } else if constexpr (sizeof(T) == 4) {
+    return zipped(zipped(v[0], v[2]), zipped(v[1], v[3]));
   } else {
-    double pair;
-    std::memcpy(&pair, p, sizeof(pair));
-    return hn::BitCast(Tag<T>(), Splat(pair));
+    const Vec<T> a = zipped(v[0], v[1]), b = zipped(v[2], v[3]);
+    if constexpr (sizeof(a) == 32) {
+      return hn::ConcatLowerLower(d, b, a) + hn::ConcatUpperUpper(d, b, a);
+    } else {
+      return hn::OddEvenBlocks(b + hn::SwapAdjacentBlocks(b), a + hn::SwapAdjacentBlocks(a));
+    }
   }
 }
 
 // Computes the n outputs in groups of kPeriods periods, then in smaller ones, and returns which lanes were ever NaN.
-// Loads are the bottleneck: a group shares those of the taps, and a pair of columns that of its two samples.
+// Loads are the bottleneck: a group shares those of the taps, and the vectors of taps of a group of columns share that
+// of its samples.
 template <size_t kPeriods, class T>
 HWY_INLINE auto MultiplyPeriods(const Band<T>& band, Position<T> start, T* dst, size_t n, hn::Mask<Tag<T>> isNaN) {
-  constexpr size_t N = kLanes<T>;
+  constexpr size_t N = kLanes<T>, kColumns = Correlation<kPath, T>::kBandColumns;
   const Tag<T> d;
   while (n > (kPeriods - 1) * band.outputs) {
     Position<T> position = start;
     const T* taps = band.taps;
     for (size_t i = 0; i < HWY_MIN(band.outputs, n); i += N, position.Advance(band.step)) {
-      Vec<T> low[kPeriods], high[kPeriods];
-      Repeat<kPeriods>([&](auto p) { low[p] = high[p] = hn::Zero(d); });
-      for (size_t column = 0; column < band.columns; column += 2, taps += 2 * N) {
-        const Vec<T> lowTaps = InRegister(hn::Load(d, taps)), highTaps = InRegister(hn::Load(d, taps + N));
+      Vec<T> sums[kPeriods][kColumns];
+      Repeat<kPeriods * kColumns>([&](auto s) { sums[s / kColumns][s % kColumns] = hn::Zero(d); });
+      for (size_t column = 0; column < band.columns; column += kColumns, taps += kColumns * N) {
+        Vec<T> blockTaps[kColumns];
+        Repeat<kColumns>([&](auto v) { blockTaps[v] = InRegister(hn::Load(d, taps + v * N)); });
         Repeat<kPeriods>([&](auto p) {
-          const Vec<T> samples = InRegister(SplatPair(position.newest + p * band.inputs + column));
-          low[p] = hn::MulAdd(lowTaps, samples, low[p]);
-          high[p] = hn::MulAdd(highTaps, samples, high[p]);
+          const Vec<T> samples = InRegister(Samples<kColumns>(position.newest + p * band.inputs + column));
+          Repeat<kColumns>([&](auto v) { sums[p][v] = hn::MulAdd(blockTaps[v], samples, sums[p][v]); });
         });
       }
       Repeat<kPeriods>([&](auto p) {
-        const auto [even, odd] = Unzip(low[p], high[p]);
-        isNaN = hn::Or(isNaN, hn::IsNaN(even + odd));
+        const Vec<T> outputs = SumsOfGroups<T>(sums[p]);
+        isNaN = hn::Or(isNaN, hn::IsNaN(outputs));
         const size_t wanted = p + 1 < kPeriods ? band.outputs : HWY_MIN(band.outputs, n - p * band.outputs);
-        if (i < wanted) StoreLanes(even + odd, d, dst + p * band.outputs + i, wanted - i);
+        if (i < wanted) StoreLanes(outputs, d, dst + p * band.outputs + i, wanted - i);
       });
     }
     if (n <= kPeriods * band.outputs) return isNaN;
@@ -234,7 +255,8 @@ HWY_FLATTEN T Correlation<P, T>::Dot(const Terms<T>& terms) {
 
 template <Path P, class T>
 HWY_FLATTEN bool Correlation<P, T>::Multiply(const Band<T>& band, Position<T> position, T* dst, size_t n) {
-  return hn::AllFalse(Tag<T>(), MultiplyPeriods<kMostSums / 2>(band, position, dst, n, hn::FirstN(Tag<T>(), 0)));
+  constexpr size_t kPeriods = kMostSums / kBandColumns;
+  return hn::AllFalse(Tag<T>(), MultiplyPeriods<kPeriods>(band, position, dst, n, hn::FirstN(Tag<T>(), 0)));
 }
 
 template struct Correlation<kPath, float>;

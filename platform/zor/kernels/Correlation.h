@@ -50,8 +50,9 @@ struct Polyphase {
 };
 
 /// The same filter as a band matrix, which takes one period of inputs to one period of outputs. Each vector of outputs
-/// has `columns` vectors of taps, one for each input that any of its lanes uses, with zeros in the other lanes.
-/// The columns come in pairs, interleaved lane by lane.
+/// has `columns` columns of taps, one for each input that any of its lanes uses, with zeros in the other lanes.
+/// They come in groups of k = Correlation::kBandColumns, as k vectors: output j of the vector of outputs is in vector
+/// j % k, whose lanes j / k * k to j / k * k + k - 1 hold its taps for the k inputs of the group.
 template <class T>
 struct Band {
   const T* taps;
@@ -64,6 +65,8 @@ struct Band {
 template <Path P, class T>
 struct Correlation {
   static constexpr std::size_t kVector = (P == Path::Avx512 ? 64 : 32) / sizeof(T);
+  /// The columns of a group of the band; AVX2 has too few registers for groups of 4.
+  static constexpr std::size_t kBandColumns = P == Path::Avx512 ? 4 : 2;
 
   static T Dot(const Terms<T>& terms);
 

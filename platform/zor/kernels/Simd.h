@@ -134,6 +134,19 @@ HWY_INLINE hn::Vec<D> LoadLanes(D d, const hn::TFromD<D>* p, size_t count, hn::V
   return hn::BitCast(d, LoadBytes<sizeof(*p)>(reinterpret_cast<const std::uint8_t*>(p), count * sizeof(*p), bytes));
 }
 
+/// p[0] to p[3], repeated to fill a vector, in one load.
+template <class D>
+HWY_INLINE hn::Vec<D> LoadQuad(D d, const hn::TFromD<D>* p) {
+  if constexpr (sizeof(*p) == 4) {
+    return hn::LoadDup128(d, p);
+  } else if constexpr (hn::MaxLanes(d) == 4) {
+    return hn::LoadU(d, p);
+  } else {
+    static_assert(hn::MaxLanes(d) == 8);
+    return hn::Vec<D>{_mm512_broadcast_f64x4(_mm256_loadu_pd(p))};
+  }
+}
+
 /// Stores the first `count` lanes of v.
 template <class D>
 HWY_INLINE void StoreLanes(hn::Vec<D> v, D d, hn::TFromD<D>* p, size_t count) {
