@@ -36,9 +36,11 @@ constexpr int kIndexShift = kFractionBits<T> - Coefficients<T>::kTableBits;
 template <class T>
 constexpr T kExpReach = (Limits<T>::max_exponent - 3) * kLn2<T>;
 
+#if ZOR_AVX512
 // e^x overflows, or rounds to zero, for |x| beyond this.
 template <class T>
 constexpr T kExpLimit = (Limits<T>::digits - Limits<T>::min_exponent + 2) * kLn2<T>;
+#endif
 
 template <class T>
 HWY_INLINE auto InReach(Sum<T> x) {
