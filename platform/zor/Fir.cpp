@@ -123,7 +123,8 @@ Layout<P, T> LayoutFor(Correlation<P, T>) {
 
 // The outputs of a chunk as streams: output s + j * streams is output j of stream s, whose inputs move on by `planes`
 // from one to the next, and whose taps are those of one phase. The inputs are dealt into the planes, so that the
-// stream is a single-rate filter on each plane, and the streams are woven together a piece at a time.
+// stream is a single-rate filter on each plane, and the streams are woven together: as they are
+// computed, or a piece at a time.
 template <class T, class Kernels>
 void FilterStreams(Kernels kernels, ZorsFIRSpec<T>& spec, const T* x, size_t count, size_t first, size_t outputs,
                    T* dst) {
@@ -154,6 +155,14 @@ void FilterStreams(Kernels kernels, ZorsFIRSpec<T>& spec, const T* x, size_t cou
     lengths[s] = DivideUp(outputs - s, streams);
   }
   if (streams == 1) return kernels.Slide(terms[0], planes, dst, lengths[0]);
+  if constexpr (Kernels::kWeaves) {
+    // Two streams have one plane, as their numbers of phases and planes have no common factor.
+    const Terms<T> both[] = {terms[0][0], terms[1][0]};
+    kernels.SlideWoven(both, dst, lengths[1]);
+    const Terms<T>& first = terms[0][0];
+    if (lengths[0] > lengths[1]) dst[2 * lengths[1]] = kernels.Dot({first.x + lengths[1], first.taps, first.count});
+    return;
+  }
 
   for (size_t done = 0; done < lengths[0]; done += kPiece, dst += kPiece * streams) {
     const T* woven[kMostStreams];
@@ -230,7 +239,8 @@ ZorStatus zorsFIRInit(const T* taps, int tapsLen, ZorFIRRates rates, ZorsFIRSpec
       if (!spec->dealtRows || !spec->dealt) return zorStsMemAllocErr;
       DealRows(*spec);
     }
-    if (streams > 1) {
+    const bool weaves = RunOn<Correlation, T>(spec->path, [](auto kernels) { return kernels.kWeaves; });
+    if (streams > 1 && !weaves) {
       spec->woven = Zeros<T>(streams * kPiece);
       if (!spec->woven) return zorStsMemAllocErr;
     }

@@ -28,7 +28,7 @@ struct ZorsFIRSpec {
   // `planes` planes, so that each stream is a single-rate filter on the planes. No streams unless this is the form.
   std::size_t streams = 0, planes = 0;
   zor::Block<T> dealtRows;     // The rows with the taps of each plane together, if there are planes to deal to.
-  zor::Block<T> dealt, woven;  // The planes of a chunk and its delay line; a piece of each stream.
+  zor::Block<T> dealt, woven;  // The planes of a chunk and its delay line; a piece of each stream, if need be.
   std::size_t planeSize = 0;
 
   // Inputs are appended to `line`, a chunk at a time, so that they follow the delay line without a seam.

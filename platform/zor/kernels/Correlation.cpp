@@ -12,69 +12,108 @@ constexpr size_t kMostSums = ZOR_AVX512 ? 16 : 8;
 
 // ---- Slide
 
-// The running sums of a tile of kVectors whole vectors of consecutive outputs.
+// The running sums of a tile of kVectors whole vectors of consecutive outputs, for each of kStreams streams.
 //
 // Nearly every load of samples straddles two cache lines, so one load for each multiplication would halve the speed.
 // But taps that lie a vector apart want the same samples, for neighbouring vectors of outputs; and the samples for a
 // tap halfway between are one shuffle away. So the taps are taken in groups that share their loads.
-template <class T, size_t kVectors>
+template <class T, size_t kVectors, size_t kStreams = 1>
 class Tile {
  public:
+  static constexpr size_t kBoth = 2;
+
   HWY_INLINE Tile() {
-    Repeat<kChains * kVectors>([&](auto i) { sums_[i] = hn::Zero(Tag<T>()); });
+    Repeat<kStreams * kChains * kVectors>([&](auto i) { sums_[i] = hn::Zero(Tag<T>()); });
   }
 
-  HWY_INLINE void Add(Terms<T> terms) {
+  // The stream is a parameter of the template, so that each of its calls is inlined on its own. Stream kBoth stands for
+  // both: the terms go to the first, and those of the same samples with `otherTaps` to the second.
+  template <size_t kStream = 0>
+  HWY_INLINE void Add(Terms<T> terms, const T* otherTaps = nullptr) {
     size_t start = 0;
-    for (; start + 4 * N <= terms.count; start += 4 * N) AddGroups<4, N>(terms, start, start + N);
-    for (; start < terms.count; start += 4 * kHalf) AddGroups<4, kHalf>(terms, start, start + kHalf);
+    for (; start + 4 * N <= terms.count; start += 4 * N) AddGroups<kStream, 4, N>(terms, otherTaps, start, start + N);
+    for (; start < terms.count; start += 4 * kHalf) {
+      AddGroups<kStream, 4, kHalf>(terms, otherTaps, start, start + kHalf);
+    }
+  }
+
+  // Adds the terms one tap at a time, for a few of them.
+  template <size_t kStream>
+  HWY_INLINE void AddSingly(Terms<T> terms) {
+    for (size_t k = 0; k < terms.count; ++k) {
+      const Vec<T> taps[1][1] = {{Splat(terms.taps[k])}};
+      AddGroup<kStream, kHalf>(taps, terms.x + k);
+    }
   }
 
   HWY_INLINE void Store(T* dst) {
-    Repeat<(kChains - 1) * kVectors>([&](auto i) { sums_[i % kVectors] += sums_[i + kVectors]; });
+    static_assert(kStreams == 1);
+    AddChains();
     Repeat<kVectors>([&](auto i) { hn::StoreU(sums_[i], Tag<T>(), dst + i * N); });
+  }
+
+  // Stores the outputs of the two streams in turns.
+  HWY_INLINE void StoreWoven(T* dst) {
+    static_assert(kStreams == 2);
+    AddChains();
+    Repeat<kVectors>(
+        [&](auto i) { hn::StoreInterleaved2(sums_[i], sums_[kChains * kVectors + i], Tag<T>(), dst + 2 * i * N); });
   }
 
  private:
   static constexpr size_t N = kLanes<T>, kHalf = N / 2;
   // A narrow tile keeps several sums for each output, to cover the latency of the additions.
-  static constexpr size_t kChains = HWY_MAX(HWY_MIN(8 / kVectors, 4), 1);
+  static constexpr size_t kChains = HWY_MAX(HWY_MIN(8 / (kStreams * kVectors), 4), 1);
 
-  // For each k below `end`, adds the group of taps k, k + kApart, ...: kTaps of them, or as many as there are.
-  template <size_t kTaps, size_t kApart>
-  HWY_INLINE void AddGroups(Terms<T> terms, size_t k, size_t end) {
-    constexpr size_t kSpan = (kTaps - 1) * kApart;
-    for (const size_t stop = HWY_MIN(end + kSpan, terms.count); k + kSpan < stop; ++k) {
-      Vec<T> taps[kTaps];
-      Repeat<kTaps>([&](auto t) { taps[t] = Splat(terms.taps[k + t * kApart]); });
-      AddGroup<kApart>(taps, terms.x + k);
-    }
-    if constexpr (kTaps > 1 && kApart == kHalf) AddGroups<kTaps - 1, kApart>(terms, k, end);
+  HWY_INLINE void AddChains() {
+    Repeat<kStreams*(kChains - 1) * kVectors>([&](auto j) {
+      constexpr size_t kStream = j / ((kChains - 1) * kVectors), i = j % ((kChains - 1) * kVectors);
+      constexpr size_t kFirst = kStream * kChains * kVectors;
+      sums_[kFirst + i % kVectors] += sums_[kFirst + i + kVectors];
+    });
   }
 
-  template <size_t kApart, size_t kTaps>
-  HWY_INLINE void AddGroup(const Vec<T> (&taps)[kTaps], const T* x) {
+  // For each k below `end`, adds the group of taps k, k + kApart, ...: kTaps of them, or as many as there are.
+  template <size_t kStream, size_t kTaps, size_t kApart>
+  HWY_INLINE void AddGroups(Terms<T> terms, const T* otherTaps, size_t k, size_t end) {
+    constexpr size_t kSpan = (kTaps - 1) * kApart, kSets = kStream == kBoth ? 2 : 1;
+    for (const size_t stop = HWY_MIN(end + kSpan, terms.count); k + kSpan < stop; ++k) {
+      Vec<T> taps[kSets][kTaps];
+      Repeat<kTaps>([&](auto t) {
+        taps[0][t] = Splat(terms.taps[k + t * kApart]);
+        if constexpr (kSets == 2) taps[1][t] = Splat(otherTaps[k + t * kApart]);
+      });
+      AddGroup<kStream, kApart>(taps, terms.x + k);
+    }
+    if constexpr (kTaps > 1 && kApart == kHalf) AddGroups<kStream, kTaps - 1, kApart>(terms, otherTaps, k, end);
+  }
+
+  template <size_t kStream, size_t kApart, size_t kSets, size_t kTaps>
+  HWY_INLINE void AddGroup(const Vec<T> (&taps)[kSets][kTaps], const T* x) {
     constexpr size_t kLast = (kVectors - 1) * N + (kTaps - 1) * kApart;
     const Tag<T> d;
     Vec<T> before;
     Repeat<kLast / N + 1>([&](auto i) {
       const Vec<T> samples = InRegister(hn::LoadU(d, x + i * N));
-      if constexpr (i > 0) Use<i * N - kHalf, kApart>(taps, hn::ConcatLowerUpper(d, samples, before));
-      Use<i * N, kApart>(taps, before = samples);
+      if constexpr (i > 0) Use<kStream, i * N - kHalf, kApart>(taps, hn::ConcatLowerUpper(d, samples, before));
+      Use<kStream, i * N, kApart>(taps, before = samples);
     });
-    if constexpr (kLast % N != 0) Use<kLast, kApart>(taps, hn::LoadU(d, x + kLast));
+    if constexpr (kLast % N != 0) Use<kStream, kLast, kApart>(taps, hn::LoadU(d, x + kLast));
   }
 
   // Multiplies the samples from x[kAt] on by each tap for which they line up with a vector of outputs.
-  template <size_t kAt, size_t kApart, size_t kTaps>
-  HWY_INLINE void Use(const Vec<T> (&taps)[kTaps], Vec<T> samples) {
-    Repeat<kTaps>([&](auto t) {
-      constexpr size_t kOutput = kAt - t * kApart, kSum = t % kChains * kVectors + kOutput / N;
-      if constexpr (kOutput % N == 0 && kOutput < kVectors * N) sums_[kSum] = hn::MulAdd(taps[t], samples, sums_[kSum]);
+  template <size_t kStream, size_t kAt, size_t kApart, size_t kSets, size_t kTaps>
+  HWY_INLINE void Use(const Vec<T> (&taps)[kSets][kTaps], Vec<T> samples) {
+    Repeat<kSets * kTaps>([&](auto j) {
+      constexpr size_t kSet = j / kTaps, t = j % kTaps, kOutput = kAt - t * kApart;
+      constexpr size_t kSum = ((kSets == 2 ? kSet : kStream) * kChains + t % kChains) * kVectors + kOutput / N;
+      if constexpr (kOutput % N == 0 && kOutput < kVectors * N) {
+        sums_[kSum] = hn::MulAdd(taps[kSet][t], samples, sums_[kSum]);
+      }
     });
   }
 
-  Vec<T> sums_[kChains * kVectors];
+  Vec<T> sums_[kStreams * kChains * kVectors];
 };
 
 template <size_t kVectors, class T>
@@ -94,6 +133,40 @@ void ComputeTiles(const Terms<T>* planes, size_t count, T* dst, size_t i, size_t
     if (n < kWidth || 4 * (n - i) <= 3 * kWidth) return ComputeTiles<kVectors / 2>(planes, count, dst, i, n);
   }
   ComputeTile<kVectors>(planes, count, dst, n - kWidth);
+}
+
+// A tile of two streams, each with half the vectors of a lone tile.
+template <size_t kVectors, class T>
+HWY_NOINLINE HWY_FLATTEN void ComputeWovenTile(const Terms<T>* streams, T* dst, size_t i) {
+  // The samples that both streams use are loaded once for both; the few at either end for one.
+  const Terms<T> a = streams[0], b = streams[1];
+  const T* const from = HWY_MAX(a.x, b.x);
+  const T* const to = HWY_MAX(HWY_MIN(a.x + a.count, b.x + b.count), from);
+  // The terms of samples start to stop, each held to those of `terms`.
+  const auto part = [i](const Terms<T>& terms, const T* start, const T* stop) {
+    const auto held = [&](const T* p) { return HWY_MIN(HWY_MAX(p, terms.x), terms.x + terms.count); };
+    start = held(start);
+    return Terms<T>{start + i, terms.taps + (start - terms.x), static_cast<size_t>(held(stop) - start)};
+  };
+  const Terms<T> ends[2][2] = {{part(a, a.x, from), part(a, to, a.x + a.count)},
+                               {part(b, b.x, from), part(b, to, b.x + b.count)}};
+  using Woven = Tile<T, kVectors, 2>;
+  Woven tile;
+  tile.template Add<Woven::kBoth>(part(a, from, to), b.taps + (from - b.x));
+  for (const Terms<T>& end : ends[0]) tile.template AddSingly<0>(end);
+  for (const Terms<T>& end : ends[1]) tile.template AddSingly<1>(end);
+  tile.StoreWoven(dst + 2 * i);
+}
+
+template <size_t kVectors, class T>
+void ComputeWovenTiles(const Terms<T>* streams, T* dst, size_t i, size_t n) {
+  constexpr size_t kWidth = kVectors * kLanes<T>;
+  for (; i + kWidth <= n; i += kWidth) ComputeWovenTile<kVectors>(streams, dst, i);
+  if (i == n) return;
+  if constexpr (kVectors > 1) {
+    if (n < kWidth || 4 * (n - i) <= 3 * kWidth) return ComputeWovenTiles<kVectors / 2>(streams, dst, i, n);
+  }
+  ComputeWovenTile<kVectors>(streams, dst, n - kWidth);
 }
 
 // ---- Dot and Walk
@@ -214,6 +287,15 @@ void Correlation<P, T>::Slide(const Terms<T>* planes, size_t count, T* dst, size
     T sum = Dot({planes[0].x + i, planes[0].taps, planes[0].count});
     for (size_t p = 1; p < count; ++p) sum += Dot({planes[p].x + i, planes[p].taps, planes[p].count});
     dst[i] = sum;
+  }
+}
+
+template <Path P, class T>
+void Correlation<P, T>::SlideWoven(const Terms<T>* streams, T* dst, size_t n) {
+  if (n >= kLanes<T>) return ComputeWovenTiles<kMostSums / 2>(streams, dst, 0, n);
+  for (size_t i = 0; i < n; ++i) {
+    dst[2 * i] = Dot({streams[0].x + i, streams[0].taps, streams[0].count});
+    dst[2 * i + 1] = Dot({streams[1].x + i, streams[1].taps, streams[1].count});
   }
 }
 

@@ -67,11 +67,17 @@ struct Correlation {
   static constexpr std::size_t kVector = (P == Path::Avx512 ? 64 : 32) / sizeof(T);
   /// The columns of a group of the band; AVX2 has too few registers for groups of 4.
   static constexpr std::size_t kBandColumns = P == Path::Avx512 ? 4 : 2;
+  /// Whether SlideWoven is the faster way to two streams; AVX2 has too few registers for the taps of both.
+  static constexpr bool kWeaves = P == Path::Avx512;
 
   static T Dot(const Terms<T>& terms);
 
   /// dst[i] = the sum of the terms of all `count` planes, with each x moved on by i.
   static void Slide(const Terms<T>* planes, std::size_t count, T* dst, std::size_t n);
+
+  /// dst[2 * i + s] = the sum of the terms of stream s, with its x moved on by i, for both streams. Their samples
+  /// overlap, or most of them are loaded twice.
+  static void SlideWoven(const Terms<T>* streams, T* dst, std::size_t n);
 
   /// n outputs from `position` on, each as a dot product.
   static void Walk(const Polyphase<T>& filter, Position<T> position, T* dst, std::size_t n);
