@@ -94,25 +94,35 @@ HWY_INLINE void Section(double* x, size_t len, const double* columns, const floa
   Recurse(x + i, x + i, len - i, taps, s, N);
 }
 
-template <size_t N>
-void FilterInBlocks(const float* src, float* dst, size_t n, IirChain<float>& chain) {
+// Runs a float chain in double, a chunk at a time: filter(x, len) takes each chunk in place, and finds the state of the
+// sections in chain.wide, where it stays until the call ends.
+template <class Filter>
+HWY_INLINE void InDouble(const float* src, float* dst, size_t n, IirChain<float>& chain, Filter filter) {
   const D d;
   const hn::Rebind<float, D> f;
-  const size_t columns = (N + kIirBlock) * kIirBlockRows;
-  for (size_t m = 0; m < chain.sections * N; ++m) chain.wide[m] = chain.delay[m];
+  const size_t state = chain.sections * chain.order;
+  for (size_t m = 0; m < state; ++m) chain.wide[m] = chain.delay[m];
   for (size_t start = 0; start < n; start += kChunk) {
     const size_t len = n - start < kChunk ? n - start : kChunk;
     alignas(kVectorBytes) double x[kChunk];
     size_t i = 0;
     for (; i + kLanesD <= len; i += kLanesD) hn::Store(hn::PromoteTo(d, hn::LoadU(f, src + start + i)), d, x + i);
     for (; i < len; ++i) x[i] = src[start + i];
-    for (size_t k = 0; k < chain.sections; ++k) {
-      Section<N>(x, len, chain.blocks + k * columns, chain.taps + k * 2 * (N + 1), chain.wide + k * N);
-    }
+    filter(x, len);
     for (i = 0; i + kLanesD <= len; i += kLanesD) hn::StoreU(hn::DemoteTo(f, hn::Load(d, x + i)), f, dst + start + i);
     for (; i < len; ++i) dst[start + i] = static_cast<float>(x[i]);
   }
-  for (size_t m = 0; m < chain.sections * N; ++m) chain.delay[m] = static_cast<float>(chain.wide[m]);
+  for (size_t m = 0; m < state; ++m) chain.delay[m] = static_cast<float>(chain.wide[m]);
+}
+
+template <size_t N>
+void FilterInBlocks(const float* src, float* dst, size_t n, IirChain<float>& chain) {
+  const size_t columns = (N + kIirBlock) * kIirBlockRows;
+  InDouble(src, dst, n, chain, [&](double* x, size_t len) {
+    for (size_t k = 0; k < chain.sections; ++k) {
+      Section<N>(x, len, chain.blocks + k * columns, chain.taps + k * 2 * (N + 1), chain.wide + k * N);
+    }
+  });
 }
 
 // The recursion through kSections sections of order N at once, one sample at a time, with their taps and states in
@@ -170,12 +180,13 @@ HWY_INLINE void Step(const double* src, double* dst, size_t t, size_t n, size_t 
   }
 }
 
-void Wavefront(const double* src, double* dst, size_t n, const double* taps, double* delay, size_t group) {
+template <class C>
+void Wavefront(const double* src, double* dst, size_t n, const C* taps, double* delay, size_t group) {
   const D d;
   alignas(kVectorBytes) double lanes[7][kLanesD] = {};
   for (size_t k = 0; k < group; ++k) {
-    const double* t = taps + 6 * k;
-    const double row[7] = {t[0], t[1], t[2], -t[4], -t[5], delay[2 * k], delay[2 * k + 1]};
+    const C* t = taps + 6 * k;
+    const double row[7] = {t[0], t[1], t[2], -double(t[4]), -double(t[5]), delay[2 * k], delay[2 * k + 1]};
     for (size_t r = 0; r < 7; ++r) lanes[r][k] = row[r];
   }
   const VD c[5] = {hn::Load(d, lanes[0]), hn::Load(d, lanes[1]), hn::Load(d, lanes[2]), hn::Load(d, lanes[3]),
@@ -191,43 +202,27 @@ void Wavefront(const double* src, double* dst, size_t n, const double* taps, dou
   for (size_t k = 0; k < group; ++k) delay[2 * k] = lanes[5][k], delay[2 * k + 1] = lanes[6][k];
 }
 
-// A cascade of biquads goes through wavefronts of up to kLanesD sections, and a direct form of order up to
-// kMaxBlockOrder through its one section.
-void FilterTogether(const double* src, double* dst, size_t n, IirChain<double>& chain) {
-  if (chain.order == 2 && chain.sections > 1) {
-    for (size_t k = 0; k < chain.sections; k += kLanesD, src = dst) {
-      const size_t group = chain.sections - k < kLanesD ? chain.sections - k : kLanesD;
-      Wavefront(src, dst, n, chain.taps + 6 * k, chain.delay + 2 * k, group);
-    }
-    return;
+// A cascade of biquads, through wavefronts of up to kLanesD sections each, with taps of type C.
+template <class C>
+void Cascade(const double* src, double* dst, size_t n, const C* taps, double* delay, size_t sections) {
+  for (size_t k = 0; k < sections; k += kLanesD, src = dst) {
+    Wavefront(src, dst, n, taps + 6 * k, delay + 2 * k, sections - k < kLanesD ? sections - k : kLanesD);
   }
+}
+
+// A cascade of biquads goes through wavefronts, and a direct form of order up to kMaxBlockOrder through its one
+// section.
+void FilterTogether(const double* src, double* dst, size_t n, IirChain<double>& chain) {
+  if (chain.order == 2 && chain.sections > 1) return Cascade(src, dst, n, chain.taps, chain.delay, chain.sections);
   Repeat<kMaxBlockOrder>([&](auto order) {
     if (order + 1 == chain.order) RecurseTogether<order + 1, 1>(src, dst, n, chain.taps, chain.delay);
   });
 }
 
-// A float cascade that fills a wavefront's lanes runs through it in double, a chunk at a time, with the taps that the
-// float filter has. Its state stays in double until the call ends.
+// A float cascade that fills a wavefront's lanes runs through it in double, with the taps that the float filter has.
 void FloatWavefront(const float* src, float* dst, size_t n, IirChain<float>& chain) {
-  const D d;
-  const hn::Rebind<float, D> f;
-  for (size_t m = 0; m < 2 * chain.sections; ++m) chain.wide[m] = chain.delay[m];
-  for (size_t start = 0; start < n; start += kChunk) {
-    const size_t len = n - start < kChunk ? n - start : kChunk;
-    alignas(kVectorBytes) double x[kChunk];
-    size_t i = 0;
-    for (; i + kLanesD <= len; i += kLanesD) hn::Store(hn::PromoteTo(d, hn::LoadU(f, src + start + i)), d, x + i);
-    for (; i < len; ++i) x[i] = src[start + i];
-    for (size_t k = 0; k < chain.sections; k += kLanesD) {
-      const size_t group = chain.sections - k < kLanesD ? chain.sections - k : kLanesD;
-      double taps[6 * kLanesD];
-      for (size_t m = 0; m < 6 * group; ++m) taps[m] = chain.taps[6 * k + m];
-      Wavefront(x, x, len, taps, chain.wide + 2 * k, group);
-    }
-    for (i = 0; i + kLanesD <= len; i += kLanesD) hn::StoreU(hn::DemoteTo(f, hn::Load(d, x + i)), f, dst + start + i);
-    for (; i < len; ++i) dst[start + i] = static_cast<float>(x[i]);
-  }
-  for (size_t m = 0; m < 2 * chain.sections; ++m) chain.delay[m] = static_cast<float>(chain.wide[m]);
+  InDouble(src, dst, n, chain,
+           [&](double* x, size_t len) { Cascade(x, x, len, chain.taps, chain.wide, chain.sections); });
 }
 
 }  // namespace
