@@ -123,16 +123,18 @@ HWY_NOINLINE HWY_FLATTEN void ComputeTile(const Terms<T>* planes, size_t count, 
   tile.Store(dst + i);
 }
 
-// Covers outputs i to n - 1, n being a vector or more, with ever narrower tiles. The last may overlap the one before.
-template <size_t kVectors, class T>
-void ComputeTiles(const Terms<T>* planes, size_t count, T* dst, size_t i, size_t n) {
+// Covers outputs i to n - 1, n being a vector or more, with ever narrower tiles: tile(kVectors, i) computes kVectors
+// vectors of outputs from output i on. The last may overlap the one before.
+template <size_t kVectors, class T, class Tile>
+void CoverWithTiles(Tile tile, size_t i, size_t n) {
+  constexpr std::integral_constant<size_t, kVectors> kSize;
   constexpr size_t kWidth = kVectors * kLanes<T>;
-  for (; i + kWidth <= n; i += kWidth) ComputeTile<kVectors>(planes, count, dst, i);
+  for (; i + kWidth <= n; i += kWidth) tile(kSize, i);
   if (i == n) return;
   if constexpr (kVectors > 1) {
-    if (n < kWidth || 4 * (n - i) <= 3 * kWidth) return ComputeTiles<kVectors / 2>(planes, count, dst, i, n);
+    if (n < kWidth || 4 * (n - i) <= 3 * kWidth) return CoverWithTiles<kVectors / 2, T>(tile, i, n);
   }
-  ComputeTile<kVectors>(planes, count, dst, n - kWidth);
+  tile(kSize, n - kWidth);
 }
 
 // A tile of two streams, each with half the vectors of a lone tile.
@@ -156,17 +158,6 @@ HWY_NOINLINE HWY_FLATTEN void ComputeWovenTile(const Terms<T>* streams, T* dst, 
   for (const Terms<T>& end : ends[0]) tile.template AddSingly<0>(end);
   for (const Terms<T>& end : ends[1]) tile.template AddSingly<1>(end);
   tile.StoreWoven(dst + 2 * i);
-}
-
-template <size_t kVectors, class T>
-void ComputeWovenTiles(const Terms<T>* streams, T* dst, size_t i, size_t n) {
-  constexpr size_t kWidth = kVectors * kLanes<T>;
-  for (; i + kWidth <= n; i += kWidth) ComputeWovenTile<kVectors>(streams, dst, i);
-  if (i == n) return;
-  if constexpr (kVectors > 1) {
-    if (n < kWidth || 4 * (n - i) <= 3 * kWidth) return ComputeWovenTiles<kVectors / 2>(streams, dst, i, n);
-  }
-  ComputeWovenTile<kVectors>(streams, dst, n - kWidth);
 }
 
 // ---- Dot and Walk
@@ -282,7 +273,8 @@ HWY_INLINE auto MultiplyPeriods(const Band<T>& band, Position<T> start, T* dst, 
 
 template <Path P, class T>
 void Correlation<P, T>::Slide(const Terms<T>* planes, size_t count, T* dst, size_t n) {
-  if (n >= kLanes<T>) return ComputeTiles<kMostSums>(planes, count, dst, 0, n);
+  const auto tile = [=](auto vectors, size_t i) { ComputeTile<vectors()>(planes, count, dst, i); };
+  if (n >= kLanes<T>) return CoverWithTiles<kMostSums, T>(tile, 0, n);
   for (size_t i = 0; i < n; ++i) {
     T sum = Dot({planes[0].x + i, planes[0].taps, planes[0].count});
     for (size_t p = 1; p < count; ++p) sum += Dot({planes[p].x + i, planes[p].taps, planes[p].count});
@@ -292,7 +284,8 @@ void Correlation<P, T>::Slide(const Terms<T>* planes, size_t count, T* dst, size
 
 template <Path P, class T>
 void Correlation<P, T>::SlideWoven(const Terms<T>* streams, T* dst, size_t n) {
-  if (n >= kLanes<T>) return ComputeWovenTiles<kMostSums / 2>(streams, dst, 0, n);
+  const auto tile = [=](auto vectors, size_t i) { ComputeWovenTile<vectors()>(streams, dst, i); };
+  if (n >= kLanes<T>) return CoverWithTiles<kMostSums / 2, T>(tile, 0, n);
   for (size_t i = 0; i < n; ++i) {
     dst[2 * i] = Dot({streams[0].x + i, streams[0].taps, streams[0].count});
     dst[2 * i + 1] = Dot({streams[1].x + i, streams[1].taps, streams[1].count});
