@@ -140,6 +140,8 @@ class FFTImpl : private tolmicore::utility::noncopyable {
 
  private:
   void Build(unsigned int order, unsigned int fftSize);
+  void Renew(unsigned int order);
+  void AllocateBuffer();
 
   unsigned int order_ = 0;
   unsigned int fftSize_ = 0;
