@@ -365,6 +365,14 @@ TYPED_TEST(FftImpl, RoundsItsSizeToTheNearestOrder) {
   EXPECT_EQ(this->Sizes(resized), (std::array{0u, 0u, 1u}));
   EXPECT_EQ(this->Sizes(Object(5, 0)), (std::array{5u, 0u, 32u}));
   EXPECT_EQ(this->Sizes(Object(40, 0)), (std::array{40u, 0u, 0u}));
+
+  // Made with an order or with nothing, an object has the size 0 already.
+  Object byOrder(5, 0), empty;
+  byOrder.SetFFTSize(0);
+  empty.SetFFTSize(0);
+  EXPECT_EQ(this->Sizes(byOrder), (std::array{5u, 0u, 32u}));
+  this->ExpectTransforms(byOrder, 5);
+  this->ExpectDoesNothing(empty);
 }
 
 TYPED_TEST(FftImpl, RebuildsOnlyForANewSizeOrWhatAFailureLeftOut) {
