@@ -65,9 +65,11 @@ QUAVEL_API void FIRSetTaps(FIRState_Float* state, const float* taps);
 //
 // The delay line is the (tapsLen + up - 1) / up inputs before the next block, oldest first.
 
-/// Copies the taps and the delay line; of a longer dlyLine, the first values. The state's memory grows with tapsLen
-/// only. Warning: an empty dlyLine makes a filter without memory, which starts every block from zeros. To filter a
-/// stream, pass a delay line of zeros.
+/// Copies the taps and the delay line; of a longer dlyLine, the first values. The state holds the taps, arranged for
+/// the way its outputs are computed, and room for the delay line and a chunk of at least 1024 inputs; factors whose
+/// ratio in lowest terms has a term above 2 may add a band matrix of up to 1 MiB. Its memory thus depends on tapsLen,
+/// the factors and the CPU path, which choose that way, and never on the length of a block. Warning: an empty dlyLine
+/// makes a filter without memory, which starts every block from zeros. To filter a stream, pass a delay line of zeros.
 ///
 /// *ppState is left as it was after a failure: no taps, a factor of 0 or of 2^31 and more, a phase that is not below
 /// its factor, a dlyLine that is too short but not empty, or no memory. Only for the state object itself is
@@ -94,10 +96,11 @@ QUAVEL_API void MRFProcess(const double* src, double* dst, unsigned int numIters
 /// The bytes of buffer that GenerateLowpassFIRCoefficients asks for; 0 if it refuses that many taps.
 QUAVEL_API unsigned int FIRGetWorkBufferSize(unsigned int tapsLen);
 
-/// taps[i] = 2 * rFreq * sinc(2 * rFreq * (i - (tapsLen - 1) / 2)) * w(i), where sinc(x) = sin(pi * x) / (pi * x),
-/// rFreq is the cut-off as a fraction of the sample rate, and w is the window of that name in quavel/utility.h, in
-/// double precision (Blackman: 0.42, 0.5, 0.08). With `normalize` the taps are then scaled to sum to 1.
-/// They are exactly symmetric, and within 1e-13 of the largest. Refused unless 0 < rFreq < 0.5 and tapsLen >= 5.
+/// taps[i] = 2 * rFreq * sinc(2 * rFreq * (i - m)) * w(i), where m = 0.5 * (tapsLen - 1) is the midpoint (ending in .5
+/// for an even tapsLen), sinc(x) = sin(pi * x) / (pi * x), rFreq is the cut-off as a fraction of the sample rate, and w
+/// is the window of that name in quavel/utility.h, in double precision (Blackman: 0.42, 0.5, 0.08). With `normalize`
+/// the taps are then scaled to sum to 1. They are exactly symmetric, and within 1e-13 of the largest. Refused unless
+/// tapsLen >= 5 and 0 < rFreq < 0.5.
 QUAVEL_API void GenerateLowpassFIRCoefficients(double rFreq, unsigned int tapsLen, double* taps,
                                                utility::DSPWindowType window, bool normalize, unsigned char* buffer);
 

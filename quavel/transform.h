@@ -119,13 +119,16 @@ class FFTImpl : private tolmicore::utility::noncopyable {
   using T = typename Complex::value_type;
 
  public:
-  /// Holds no transform until SetFFTSize gives it one.
+  /// Holds no transform until SetFFTSize gives it one, with a size other than 0.
   FFTImpl();
   /// `order` counts only if fftSize is 0.
   FFTImpl(unsigned int order, unsigned int fftSize);
   virtual ~FFTImpl();
 
-  /// Replaces the transform, unless it was built for this size. 0 gives order 0. If this throws, nothing has changed.
+  /// Replaces the transform, unless it was built for this size. An object made with an order, or holding none, has the
+  /// size 0: FFTImpl(5, 0).SetFFTSize(0) keeps order 5, and FFTImpl().SetFFTSize(0) builds nothing. After another size,
+  /// 0 gives order 0. With the size it has, this builds again only what found no memory before; an order too large
+  /// stays refused, and then nothing is done. If this throws, nothing has changed.
   void SetFFTSize(unsigned int fftSize);
 
   unsigned int GetOrder() const;
@@ -134,12 +137,16 @@ class FFTImpl : private tolmicore::utility::noncopyable {
   /// N = 2^GetOrder(), or 0 if that does not fit.
   unsigned int GetBlockSize() const;
 
-  /// As FFTFwd and FFTInv. They write nothing if the object holds no transform, or its order is too large.
+  /// As FFTFwd and FFTInv. They write nothing if the object holds no transform, its order is too large or its tables
+  /// found no memory. If only the work buffer found none, each call allocates one for itself, until a later SetFFTSize
+  /// allocates it.
   void ProcessFwd(const T* srcRe, const T* srcIm, T* dstRe, T* dstIm);
   void ProcessInv(const T* srcRe, const T* srcIm, T* dstRe, T* dstIm);
 
  private:
   void Build(unsigned int order, unsigned int fftSize);
+  void Renew(unsigned int order);
+  void AllocateBuffer();
 
   unsigned int order_ = 0;
   unsigned int fftSize_ = 0;

@@ -1,5 +1,7 @@
 // The errors of the elementary functions, on hard inputs. With --thorough (scripts/accuracy) these tests search for the
-// worst input and print it; without, they check the worst ones found so far, special values and a few samples.
+// worst input and print it: among all the values of a float argument, and among dense samples otherwise. Without, they
+// check the worst inputs that the search found on either CPU path (worstKnown), special values and some fifty thousand
+// samples. A survey whose results were all correctly rounded keeps no input.
 #include <atomic>
 #include <bit>
 #include <cstdio>
@@ -202,51 +204,61 @@ const auto kInverse = [](auto x, auto) { return 1 / x; };
 const auto kHypot = [](auto x, auto y) { return std::hypot(x, y); };
 
 TEST(Accuracy, Exp) {
-  Survey<float>{"Exp", kFaithful, Unary<float>(Exp), kExp, {}, {}}.Run();
+  Survey<float>{"Exp", kFaithful, Unary<float>(Exp), kExp, {}, {{-0x1.5d8e16p+6f}}}.Run();
   const std::vector<Sampler<double>> samplers = {AnyPair<double>,
                                                  [](Rng& r) { return Input<double>{Between(r, -1, 1)}; },
                                                  [](Rng& r) { return Input<double>{Between(r, -750, 712)}; },
                                                  [](Rng& r) { return Input<double>{Between(r, -710, -707)}; }};
-  Survey<double>{"Exp", kFaithful, Unary<double>(Exp), kExp, samplers, {}}.Run();
+  Survey<double>{"Exp", kFaithful, Unary<double>(Exp), kExp, samplers, {{-0x1.6235d1f2a4fd2p+9}}}.Run();
 }
 
 TEST(Accuracy, Ln) {
-  Survey<float>{"Ln", kFaithful, Unary<float>(Ln), kLog, {}, {}}.Run();
-  Survey<float>{"Ln_Prec21", Ulps(4), Unary(Ln_Prec21), kLog, {}, {}}.Run();
-  Survey<float>{"Ln_Prec11", Bits<float>(11), Unary(Ln_Prec11), kLog, {}, {}}.Run();
+  Survey<float>{"Ln", kFaithful, Unary<float>(Ln), kLog, {}, {{0x1.90f2d8p+0f}}}.Run();
+  Survey<float>{"Ln_Prec21", Ulps(4), Unary(Ln_Prec21), kLog, {}, {{0x1.1076ep+0f}}}.Run();
+  Survey<float>{"Ln_Prec11", Bits<float>(11), Unary(Ln_Prec11), kLog, {}, {{0x1.ab8a14p-1f}}}.Run();
   const std::vector<Sampler<double>> samplers = {AnyPair<double>,
                                                  [](Rng& r) { return Input<double>{NearOne<double>(r)}; },
                                                  [](Rng& r) { return Input<double>{Between(r, 0.3, 3)}; }};
-  Survey<double>{"Ln", kFaithful, Unary<double>(Ln), kLog, samplers, {}}.Run();
+  Survey<double>{"Ln", kFaithful, Unary<double>(Ln), kLog, samplers, {{0x1.5968a725aabd5p+1}}}.Run();
 }
 
 TEST(Accuracy, Pow) {
-  Survey<float>{"Pow", kFaithful, Binary<float>(Pow), kPow, PowSamplers<float>(), {}}.Run();
-  Survey<double>{"Pow_Prec26", Bits<double>(26), Pow_Prec26, kPow, PowSamplers<double>(), {}}.Run();
+  const Input<float> worstFloat = {0x1.1043bap+0f, -0x1.62a894p+10f};
+  const Input<double> worstPrec26 = {0x1.1d3e7ef0fca86p+0, -0x1.98e81752d8ff4p+12};
+  const Input<double> worstDouble = {0x1.07aabb41208cfp+0, -0x1.77312e5806cbdp+14};
+  Survey<float>{"Pow", kFaithful, Binary<float>(Pow), kPow, PowSamplers<float>(), {worstFloat}}.Run();
+  Survey<double>{"Pow_Prec26", Bits<double>(26), Pow_Prec26, kPow, PowSamplers<double>(), {worstPrec26}}.Run();
 #ifdef _WIN32
   GTEST_SKIP() << "mingw-w64's long double pow loses half an ulp of double at large exponents";
 #endif
-  Survey<double>{"Pow", kFaithful, Binary<double>(Pow), kPow, PowSamplers<double>(), {}}.Run();
+  Survey<double>{"Pow", kFaithful, Binary<double>(Pow), kPow, PowSamplers<double>(), {worstDouble}}.Run();
 }
 
 template <class T>
-void SurveyRounded(const std::vector<Sampler<T>>& samplers) {
-  Survey<T>{"Sqrt", kRounded, Unary<T>(Sqrt), [](auto x, auto) { return std::sqrt(x); }, samplers, {}}.Run();
-  Survey<T>{"Inverse", kRounded, Unary<T>(Inverse), kInverse, samplers, {}}.Run();
+void SurveyRounded(const std::vector<Sampler<T>>& samplers, const std::vector<Input<T>>& worstSqrt,
+                   const std::vector<Input<T>>& worstInverse) {
+  Survey<T>{"Sqrt", kRounded, Unary<T>(Sqrt), [](auto x, auto) { return std::sqrt(x); }, samplers, worstSqrt}.Run();
+  Survey<T>{"Inverse", kRounded, Unary<T>(Inverse), kInverse, samplers, worstInverse}.Run();
   Survey<T>{"Round", Epsilons(0), Unary<T>(Round), [](auto x, auto) { return std::round(x); }, samplers, {}}.Run();
 }
 
 TEST(Accuracy, SqrtInverseAndRound) {
   const std::vector<Sampler<double>> samplers = {AnyPair<double>,
                                                  [](Rng& r) { return Input<double>{Between(r, -9, 9)}; }};
-  SurveyRounded<float>({});
-  SurveyRounded<double>(samplers);
-  Survey<double>{"Inverse_Prec26", Bits<double>(26), Unary(Inverse_Prec26), kInverse, samplers, {}}.Run();
+  SurveyRounded<float>({}, {}, {});
+  // Half an ulp, at inputs whose truth in long double is a tie: the reference then rounds to even, the wrong way.
+  SurveyRounded<double>(samplers, {{0x1.fffffffffffffp+1023}}, {{0x1.fffffffffffffp-1}});
+  const std::vector<Input<double>> worst = {{-0x1.7606855397912p+1022}, {-0x1.f199fffe236ebp+205}};  // AVX2, AVX-512
+  Survey<double>{"Inverse_Prec26", Bits<double>(26), Unary(Inverse_Prec26), kInverse, samplers, worst}.Run();
 }
 
 TEST(Accuracy, Magnitude) {
-  Survey<float>{"Magnitude", Epsilons(2), Binary<float>(Magnitude), kHypot, ComplexSamplers<float>(), {}}.Run();
-  Survey<double>{"Magnitude", Epsilons(2), Binary<double>(Magnitude), kHypot, ComplexSamplers<double>(), {}}.Run();
+  const std::vector<Input<float>> worstFloat = {{0x1.c0723p-129f, -0x1.76c474p-127f}};
+  const std::vector<Input<double>> worstDouble = {{-0x1.eeb251411184p-5, -0x1.016febc07b52p+0},    // AVX2
+                                                  {-0x1.59eb94bc87f88p-4, 0x1.014461647e882p+0}};  // AVX-512
+  Survey<float>{"Magnitude", Epsilons(2), Binary<float>(Magnitude), kHypot, ComplexSamplers<float>(), worstFloat}.Run();
+  Survey<double>{"Magnitude", Epsilons(2), Binary<double>(Magnitude), kHypot, ComplexSamplers<double>(), worstDouble}
+      .Run();
 }
 
 TEST(Accuracy, CartToPolar) {
@@ -256,7 +268,8 @@ TEST(Accuracy, CartToPolar) {
     CartToPolar(n, pairs.data(), pairs.data(), dst);
   };
   const auto atan2 = [](double re, double im) { return std::atan2(im, re); };
-  Survey<float>{"Phase", Epsilons(4), phase, atan2, ComplexSamplers<float>(), {}}.Run();
+  const Input<float> worst = {0x1.810a6cp-2f, -0x1.3268c8p-1f};
+  Survey<float>{"Phase", Epsilons(4), phase, atan2, ComplexSamplers<float>(), {worst}}.Run();
 }
 
 TEST(Accuracy, PolarToCart) {
@@ -271,8 +284,11 @@ TEST(Accuracy, PolarToCart) {
     };
   };
   // Another magnitude than 1 adds half an epsilon.
-  Survey<float>{"Cosine", Epsilons(3.5), part(0), [](double x, double) { return std::cos(x); }, {}, {}}.Run();
-  Survey<float>{"Sine", Epsilons(3.5), part(1), [](double x, double) { return std::sin(x); }, {}, {}}.Run();
+  const auto cos = [](double x, double) { return std::cos(x); };
+  const auto sin = [](double x, double) { return std::sin(x); };
+  // The two paths found the same worst cosine, at either sign.
+  Survey<float>{"Cosine", Epsilons(3.5), part(0), cos, {}, {{-0x1.f64122p+18f}, {0x1.f64122p+18f}}}.Run();
+  Survey<float>{"Sine", Epsilons(3.5), part(1), sin, {}, {{0x1.17d8e2p+18f}}}.Run();
 }
 
 }  // namespace

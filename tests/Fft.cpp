@@ -365,10 +365,20 @@ TYPED_TEST(FftImpl, RoundsItsSizeToTheNearestOrder) {
   EXPECT_EQ(this->Sizes(resized), (std::array{0u, 0u, 1u}));
   EXPECT_EQ(this->Sizes(Object(5, 0)), (std::array{5u, 0u, 32u}));
   EXPECT_EQ(this->Sizes(Object(40, 0)), (std::array{40u, 0u, 0u}));
+
+  // Made with an order or with nothing, an object has the size 0 already.
+  Object byOrder(5, 0), empty;
+  byOrder.SetFFTSize(0);
+  empty.SetFFTSize(0);
+  EXPECT_EQ(this->Sizes(byOrder), (std::array{5u, 0u, 32u}));
+  this->ExpectTransforms(byOrder, 5);
+  this->ExpectDoesNothing(empty);
 }
 
-TYPED_TEST(FftImpl, RebuildsOnlyForANewSizeOrAfterAFailure) {
-  for (const size_t failing : {0, 1, 2}) {  // The state, its tables, the work buffer.
+TYPED_TEST(FftImpl, RebuildsOnlyForANewSizeOrWhatAFailureLeftOut) {
+  // The allocation that fails (the state, its tables, the work buffer), and how many the next call makes to mend it.
+  const std::pair<size_t, size_t> cases[] = {{0, 3}, {1, 3}, {2, 1}};
+  for (const auto& [failing, mending] : cases) {
     SCOPED_TRACE(failing);
     typename TestFixture::Object object(11, 0);
     {
@@ -381,10 +391,25 @@ TYPED_TEST(FftImpl, RebuildsOnlyForANewSizeOrAfterAFailure) {
     }
     if (failing == 0) this->ExpectTransforms(object, 11);
     if (failing == 1) this->ExpectDoesNothing(object);
-    object.SetFFTSize(4000);
+    {
+      const HeapWatch heap;
+      object.SetFFTSize(4000);
+      EXPECT_EQ(heap.Allocations(), mending);
+    }
     sweep::ExpectRealTimeSafe([&] { object.SetFFTSize(4000); });
     this->ExpectTransforms(object, 12);
   }
+
+  // An order too large is refused, and asking for it again does nothing.
+  typename TestFixture::Object refused(40, 0), rounded(7, ~0u);
+  sweep::ExpectRealTimeSafe([&] {
+    refused.SetFFTSize(0);
+    rounded.SetFFTSize(~0u);
+  });
+  EXPECT_EQ(this->Sizes(refused), (std::array{40u, 0u, 0u}));
+  EXPECT_EQ(this->Sizes(rounded), (std::array{32u, ~0u, 0u}));
+  this->ExpectDoesNothing(refused);
+  this->ExpectDoesNothing(rounded);
 
   const HeapWatch heap;
   typename TestFixture::Object(11, 0).SetFFTSize(4000);

@@ -324,29 +324,36 @@ void FFTRoundtripTest() {
                            TypeFailedMessage<Layout>(kZOR, failed + "FFTInv[CPP] and FFTInv[ZOR] results"));
 }
 
+// The performance tests time every iteration and print the timings whatever the results, which they compare until the
+// first mismatch.
+
 template <class Layout, class T = typename Layout::Element>
 void FFTFwdTestPerformance(const char* name = "FFTFwdTestPerformance") {
   Workbench<Layout> w;
-  Repeat<T>(name, [&](Timings& timings, unsigned int) {
+  bool matched = true;
+  const auto iteration = [&](Timings& timings, unsigned int) {
     w.NextSource();
     timings.Time(kCPP, [&] { w.reference.Forward(w.source, w.spectrumCPP); });
     timings.Time(kZOR, [&] { w.library.Forward(w.source, w.spectrumZOR); });
-    Check(w.source, w.spectrumCPP, w.spectrumZOR, ImplLabel<T>(kZOR, name), kFixedSeed, 128);
-  });
+    matched = matched && Check(w.source, w.spectrumCPP, w.spectrumZOR, ImplLabel<T>(kZOR, name), kFixedSeed, 128);
+  };
+  Repeat<T>(name, iteration, OnFailure::kGoOn);
 }
 
 template <class Layout, class T = typename Layout::Element>
 void FFTInvTestHelperPerformance() {
   const char* name = "FFTInvTestHelperPerformance";
   Workbench<Layout> w;
-  Repeat<T>(name, [&](Timings& timings, unsigned int) {
+  bool matched = true;
+  const auto iteration = [&](Timings& timings, unsigned int) {
     w.NextSource();
     w.reference.Forward(w.source, w.spectrumCPP);
     w.spectrumZOR = w.spectrumCPP;
     timings.Time(kCPP, [&] { w.reference.Inverse(w.spectrumCPP, w.inverseCPP); });
     timings.Time(kZOR, [&] { w.library.Inverse(w.spectrumZOR, w.inverseZOR); });
-    Check(w.spectrumCPP, w.inverseCPP, w.inverseZOR, ImplLabel<T>(kZOR, name), kFixedSeed, 128);
-  });
+    matched = matched && Check(w.spectrumCPP, w.inverseCPP, w.inverseZOR, ImplLabel<T>(kZOR, name), kFixedSeed, 128);
+  };
+  Repeat<T>(name, iteration, OnFailure::kGoOn);
 }
 
 void FFTFwdTestHelperDeinterleavedPerformance() { FFTFwdTestPerformance<Deinterleaved<float>>(__func__); }

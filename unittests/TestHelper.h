@@ -330,15 +330,18 @@ using Callback = const std::type_identity_t<std::function<void(Args...)>>&;
 /// How many assertions the running test has failed.
 int FailureCount();
 
-/// Runs iteration(timings, r) for r = 0 to kIterations - 1 and reports the timings. An iteration that fails an
-/// assertion ends the loop, without a report.
+/// What an iteration that fails an assertion does to the loop: end it, without a report, or nothing.
+enum class OnFailure { kStop, kGoOn };
+
+/// Runs iteration(timings, r) for r = 0 to kIterations - 1 and reports the timings.
 template <class T>
-void Repeat(const std::string& name, Callback<Timings&, unsigned int> iteration) {
+void Repeat(const std::string& name, Callback<Timings&, unsigned int> iteration,
+            OnFailure onFailure = OnFailure::kStop) {
   Timings timings;
   const int failures = FailureCount();
   for (unsigned int r = 0; r < kIterations; ++r) {
     iteration(timings, r);
-    if (FailureCount() > failures) return;
+    if (onFailure == OnFailure::kStop && FailureCount() > failures) return;
   }
   timings.Report<T>(name);
 }

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <utility>
 
 #include "quavel/transform/State.h"
 
@@ -25,24 +26,33 @@ FFTImpl<State, Complex>::~FFTImpl() {
 
 template <class State, class Complex>
 void FFTImpl<State, Complex>::SetFFTSize(unsigned int fftSize) {
-  // Memory for the tables or the buffer runs out without an exception, and a retry must mend that too.
-  const bool complete = !state_ || (state_->spec && (workBuf_ || state_->workBufSize == 0));
-  if (fftSize != fftSize_) {
-    Build(NearestOrder(fftSize), fftSize);
-  } else if (!complete) {
-    Build(order_, fftSize);
-  }
+  if (fftSize != fftSize_) return Build(NearestOrder(fftSize), fftSize);
+  // Memory for the tables or the buffer runs out without an exception, so a retry builds what is missing. An order too
+  // large stays refused.
+  if (state_ && !state_->spec && order_ <= State::Spec::kMaxOrder) Renew(order_);
+  AllocateBuffer();
 }
 
 template <class State, class Complex>
 void FFTImpl<State, Complex>::Build(unsigned int order, unsigned int fftSize) {
-  State* const old = state_;
-  FFTInit(&state_, order);  // The only step that can throw.
-  FFTFree(old);
-  utility::Free(workBuf_);
-  workBuf_ = utility::Malloc_Byte(state_->workBufSize);
+  Renew(order);  // The only step that can throw.
+  utility::Free(std::exchange(workBuf_, nullptr));
   order_ = order;
   fftSize_ = fftSize;
+  AllocateBuffer();
+}
+
+template <class State, class Complex>
+void FFTImpl<State, Complex>::Renew(unsigned int order) {
+  State* const old = state_;
+  FFTInit(&state_, order);
+  FFTFree(old);
+}
+
+// For a state with tables, if it needs a buffer and has none.
+template <class State, class Complex>
+void FFTImpl<State, Complex>::AllocateBuffer() {
+  if (state_ && state_->spec && state_->workBufSize && !workBuf_) workBuf_ = utility::Malloc_Byte(state_->workBufSize);
 }
 
 template <class State, class Complex>
