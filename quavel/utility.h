@@ -446,6 +446,9 @@ QUAVEL_API void Deinterleave(unsigned int len, const double* src, double* dst0, 
 // Where there is a scaleFactor, the result is src[i] * 2^-scaleFactor, so a negative one enlarges: 15 takes 16-bit
 // samples to [-1, 1), and -15 takes them back. The product is exact for every scaleFactor and is rounded once.
 // An integer result saturates to the range of its type, and NaN becomes 0.
+// The conversions to integers round as each says in any rounding mode. Those to floating point follow the caller's
+// mode: "to nearest" and "correctly rounded" below hold in the default one. With the denormal modes on, subnormal
+// arguments and results count as zero, in the conversions to integers too. Subnormal binary16 codes are not affected.
 
 /// Reverses the order of the bytes within each element.
 QUAVEL_API void SwapBytes(unsigned int len, const unsigned short* src, unsigned short* dst);

@@ -112,14 +112,18 @@ TYPED_TEST(Arithmetic, UnusedLanesRaiseNoFlag) {
 }
 
 TEST(Arithmetic16, ScaledProductRoundsToEvenAndSaturates) {
-  for (const short c : {-32768, -3, 1, 12345}) {
-    for (const int scale : {INT_MIN, -17, -16, -15, -1, 0, 1, 2, 15, 30, 31, 32, INT_MAX}) {
-      const auto call = [=](unsigned int n, short* x) { MulConstant_InPlace(n, x, c, scale); };
-      const auto reference = [=](long double x) {
-        return std::clamp(std::nearbyint(std::ldexp(x * c, -std::clamp(scale, -100, 100))), -32768.0L, 32767.0L);
-      };
-      Elementwise<short()>("MulConstant_InPlace by " + std::to_string(c) + " with scale " + std::to_string(scale), call,
-                           {.draw = Sprinkled(Uniform(-32768, 32768), {-32768, -16384, -1, 0, 1, 32767})}, reference);
+  for (const int mode : kRoundingModes) {
+    SCOPED_TRACE(RoundingModeName(mode));
+    for (const short c : {-32768, -3, 1, 12345}) {
+      for (const int scale : {INT_MIN, -17, -16, -15, -1, 0, 1, 2, 15, 30, 31, 32, INT_MAX}) {
+        const auto call = InRoundingMode(mode, [=](unsigned int n, short* x) { MulConstant_InPlace(n, x, c, scale); });
+        const auto reference = [=](long double x) {
+          return std::clamp(std::nearbyint(std::ldexp(x * c, -std::clamp(scale, -100, 100))), -32768.0L, 32767.0L);
+        };
+        Elementwise<short()>("MulConstant_InPlace by " + std::to_string(c) + " with scale " + std::to_string(scale),
+                             call, {.draw = Sprinkled(Uniform(-32768, 32768), {-32768, -16384, -1, 0, 1, 32767})},
+                             reference);
+      }
     }
   }
 }

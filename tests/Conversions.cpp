@@ -73,12 +73,16 @@ void SweepToReal() {
   SweepScaled<Int, Real>([](auto... args) { Convert(args...); }, Scale, [](int) { return Integers<Int>(); });
 }
 
+// A conversion that says how it rounds does so in every rounding mode.
 template <class Real, class Int, class Reference>
 void SweepToInteger(bool round, Reference reference) {
   SCOPED_TRACE(round ? "rounding" : "truncating");
-  SweepScaled<Real, Int>([=](auto... args) { Convert(args..., round); },
-                         [=](long double x, int scaleFactor) { return Saturated<Int>(reference(x, scaleFactor)); },
-                         NearTies<Real, Int>);
+  for (const int mode : kRoundingModes) {
+    SCOPED_TRACE(RoundingModeName(mode));
+    SweepScaled<Real, Int>(
+        InRoundingMode(mode, [=](auto... args) { Convert(args..., round); }),
+        [=](long double x, int scaleFactor) { return Saturated<Int>(reference(x, scaleFactor)); }, NearTies<Real, Int>);
+  }
 }
 
 template <class Real, class Int>
@@ -113,7 +117,11 @@ TEST(Convert, RealToInteger) {
 
 TEST(Convert, To24Bits) {
   const auto toEven = [](long double x, int s) { return Saturated<int24_t>(std::nearbyint(Scale(x, s))); };
-  SweepScaled<int, int24_t>([](auto... args) { Convert(args...); }, toEven, [](int) { return Integers<int>(); });
+  for (const int mode : kRoundingModes) {
+    SCOPED_TRACE(RoundingModeName(mode));
+    SweepScaled<int, int24_t>(InRoundingMode(mode, [](auto... args) { Convert(args...); }), toEven,
+                              [](int) { return Integers<int>(); });
+  }
   SweepToInteger<float, int24_t>(true, toEven);
   SweepToInteger<float, int24_t>(
       false, [](long double x, int s) { return std::trunc(s == 0 ? x : Scale(std::clamp(x, -1.0L, 1.0L), s)); });

@@ -115,6 +115,32 @@ void Run(const std::string& name, const std::function<void(Trial&)>& test, const
   }
 }
 
+std::string RoundingModeName(int mode) {
+  switch (mode) {
+    case FE_UPWARD:
+      return "rounding upward";
+    case FE_DOWNWARD:
+      return "rounding downward";
+    case FE_TOWARDZERO:
+      return "rounding toward zero";
+    default:
+      return "rounding to nearest";
+  }
+}
+
+void SetRoundingMode(int mode) {
+  std::fesetround(mode);
+  EXPECT_TRUE(HasRoundingMode(mode)) << "could not set the mode " << RoundingModeName(mode);
+}
+
+bool HasRoundingMode(int mode) {
+  unsigned int bits = _MM_ROUND_NEAREST;
+  if (mode == FE_UPWARD) bits = _MM_ROUND_UP;
+  if (mode == FE_DOWNWARD) bits = _MM_ROUND_DOWN;
+  if (mode == FE_TOWARDZERO) bits = _MM_ROUND_TOWARD_ZERO;
+  return std::fegetround() == mode && _MM_GET_ROUNDING_MODE() == bits;
+}
+
 void ExpectRealTimeSafe(const std::function<void()>& call) {
   constexpr unsigned int kControlBits = 0xFFC0;
   const unsigned int control = _mm_getcsr() & kControlBits;

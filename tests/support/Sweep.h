@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -181,6 +182,30 @@ void Run(const std::string& name, const std::function<void(Trial&)>& test,
 void ExpectRealTimeSafe(const std::function<void()>& call);
 
 inline constexpr unsigned int kRefusedLengths[] = {0, 1u << 31, ~0u};
+
+// ---- Rounding modes
+
+/// The four rounding modes of <cfenv>, the default one first.
+inline constexpr int kRoundingModes[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
+std::string RoundingModeName(int mode);
+
+/// Sets the rounding mode, and checks that it has reached MXCSR, which the vector code follows.
+void SetRoundingMode(int mode);
+/// Whether the rounding mode is `mode`, in the C library and in MXCSR.
+bool HasRoundingMode(int mode);
+
+/// `call` made in the rounding mode `mode`, which it must leave as it is. All else, the references included, runs in
+/// the default mode.
+template <class Call>
+auto InRoundingMode(int mode, Call call) {
+  return [=](auto&&... args) {
+    SetRoundingMode(mode);
+    call(args...);
+    const bool kept = HasRoundingMode(mode);
+    SetRoundingMode(FE_TONEAREST);
+    EXPECT_TRUE(kept) << "the call changed the rounding mode";
+  };
+}
 
 // ---- Element-wise operations
 

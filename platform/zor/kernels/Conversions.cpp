@@ -116,7 +116,25 @@ HWY_INLINE void MapScaled(const Src* src, Dst* dst, size_t n, int scaleFactor, F
 }
 
 // Limits v to [low, high]. NaN passes and will become INT_MIN, whose low bytes are the zero that it is meant to give.
-HWY_INLINE Vec<float> Limit(Vec<float> v, Vec<float> low, Vec<float> high) { return hn::Min(high, hn::Max(low, v)); }
+template <class V>
+HWY_INLINE V Limit(V v, V low, V high) {
+  return hn::Min(high, hn::Max(low, v));
+}
+
+// Limits v to the range of Int, which for int and float ends at 2^31. NaN passes.
+template <class Int, class V>
+HWY_INLINE V Limit(V v) {
+  using Limits = std::numeric_limits<Int>;
+  using T = hn::TFromV<V>;
+  return Limit(v, Splat(static_cast<T>(Limits::min())), Splat(static_cast<T>(Limits::max())));
+}
+
+// The low bytes of each lane.
+template <class Int>
+HWY_INLINE auto Narrow(Vec<int> v) {
+  const hn::Rebind<Int, Tag<int>> d;
+  return hn::BitCast(d, hn::TruncateTo(hn::RebindToUnsigned<decltype(d)>(), hn::BitCast(Tag<unsigned int>(), v)));
+}
 
 // Truncates and saturates, and turns NaN into zero.
 template <class Int, class V>
@@ -124,10 +142,40 @@ HWY_INLINE auto Saturate(V v) {
   if constexpr (sizeof(Int) == sizeof(int)) {
     return CastLanes<int>(hn::IfThenElseZero(v == v, v));
   } else {
+    return Narrow<Int>(TruncateToInt(Limit<Int>(v)));
+  }
+}
+
+// x * factor rounded to nearest with halves away from zero, saturated, and with NaN as zero. Each step is exact, and
+// so the same in any rounding mode.
+template <class Int, class V>
+HWY_INLINE auto RoundAndSaturate(V x, V factor) {
+  using T = hn::TFromV<V>;
+  if constexpr (sizeof(T) == 8) {
+    // Adding a half to a magnitude from a half to 2^52 is exact, or rounds to a number with the same whole part. Below
+    // a half the result is zero, as for NaN; below INT_MIN the conversion saturates whatever the sum.
+    const V v = hn::Min(Splat(T{INT_MAX}), x * factor);
+    return TruncateToInt(hn::IfThenElseZero(hn::Abs(v) >= Splat(0.5), v + hn::CopySignToAbs(Splat(0.5), v)));
+  } else if constexpr (sizeof(Int) == sizeof(int)) {
+    // The whole part, and one more away from zero where the fraction is a half or more. NaN gives INT_MIN for both,
+    // which add up to zero. The product is limited to below 2^31, and where it reached 2^31 becomes INT_MAX.
+    const V y = x * factor, v = Limit(y, Splat(T{INT_MIN}), Splat(0x1p31f - 128));
+    const auto whole = TruncateToInt(v);
+    const V fraction = v - CastLanes<T>(whole);
+    const auto rounded = whole + TruncateToInt(fraction + fraction);
+    return hn::IfThenElse(hn::RebindMask(Tag<int>(), y >= Splat(0x1p31f)), Splat(INT_MAX), rounded);
+  } else {
+    // The whole part of twice the product is twice that of the product, and one more away from zero where its fraction
+    // is a half or more. Halving that away from zero is adding one to a positive number, and then halving toward minus
+    // infinity.
     using Limits = std::numeric_limits<Int>;
-    const auto whole = TruncateToInt(Limit(v, Splat<float>(Limits::min()), Splat<float>(Limits::max())));
-    const hn::Rebind<Int, Tag<int>> d;
-    return hn::BitCast(d, hn::TruncateTo(hn::RebindToUnsigned<decltype(d)>(), hn::BitCast(Tag<unsigned int>(), whole)));
+    const auto twice =
+        TruncateToInt(Limit(x * (factor + factor), Splat(T{2 * Limits::min()}), Splat(T{2 * Limits::max()})));
+    if constexpr (std::is_unsigned_v<Int>) {
+      return Narrow<Int>(hn::ShiftRight<1>(twice + Splat(1)));
+    } else {
+      return Narrow<Int>(hn::ShiftRight<1>(twice - hn::VecFromMask(twice > hn::Zero(Tag<int>()))));
+    }
   }
 }
 
@@ -160,12 +208,11 @@ void ToReal<P, Int, Real>::Convert(const Int* src, Real* dst, size_t n, int scal
 
 template <Path P, class Real, class Int>
 void ToInteger<P, Real, Int>::Convert(const Real* src, Int* dst, size_t n, ZorRoundMode mode, int scaleFactor) {
-  // Adding a whole half before truncating would carry the largest number below 0.5 up to 1.
-  constexpr Real kAlmostHalf = Real{0.5} - std::numeric_limits<Real>::epsilon() / 4;
-  const auto finish = [bias = Splat(mode == zorRndFinancial ? kAlmostHalf : 0)](auto x, auto factor) {
-    return Saturate<Int>(hn::MulAdd(x, factor, hn::CopySignToAbs(bias, x)));
-  };
-  MapScaled<Real>(src, dst, n, scaleFactor, finish);
+  if (mode == zorRndFinancial) {
+    return MapScaled<Real>(src, dst, n, scaleFactor,
+                           [](auto x, auto factor) { return RoundAndSaturate<Int>(x, factor); });
+  }
+  MapScaled<Real>(src, dst, n, scaleFactor, [](auto x, auto factor) { return Saturate<Int>(x * factor); });
 }
 
 template <Path P>

@@ -328,13 +328,20 @@ HWY_INLINE Vec<double> EstimateInverseSqrt(Vec<double> x) { return {_mm512_rsqrt
 
 // ---- Fixed point
 
-/// To int without Highway's care for overflow: whatever is out of range, or NaN, becomes INT_MIN.
+/// To int without Highway's care for overflow: whatever is out of range, or NaN, becomes INT_MIN. RoundToInt rounds to
+/// nearest with ties to even, whatever the caller's rounding mode.
 #if ZOR_AVX512
 HWY_INLINE Vec<int> TruncateToInt(Vec<float> v) { return {_mm512_cvttps_epi32(v.raw)}; }
-HWY_INLINE Vec<int> RoundToInt(Vec<float> v) { return {_mm512_cvtps_epi32(v.raw)}; }
+HWY_INLINE Vec<int, kLanes<double>> TruncateToInt(Vec<double> v) { return {_mm512_cvttpd_epi32(v.raw)}; }
+HWY_INLINE Vec<int> RoundToInt(Vec<float> v) {
+  return {_mm512_cvt_roundps_epi32(v.raw, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC)};
+}
 #else
 HWY_INLINE Vec<int> TruncateToInt(Vec<float> v) { return {_mm256_cvttps_epi32(v.raw)}; }
-HWY_INLINE Vec<int> RoundToInt(Vec<float> v) { return {_mm256_cvtps_epi32(v.raw)}; }
+HWY_INLINE Vec<int, kLanes<double>> TruncateToInt(Vec<double> v) { return {_mm256_cvttpd_epi32(v.raw)}; }
+HWY_INLINE Vec<int> RoundToInt(Vec<float> v) {
+  return {_mm256_cvttps_epi32(_mm256_round_ps(v.raw, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC))};
+}
 #endif
 
 /// The binary16 codes of v, rounded toward zero.
