@@ -15,6 +15,11 @@
 #include <thread>
 #include <vector>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 using namespace quavel;
 
 namespace {
@@ -96,6 +101,10 @@ void Plot(const char* title, const std::vector<float>& signal, double rate) {
 }  // namespace
 
 int main() {
+#ifdef _WIN32
+  // The report's lines bring their own "\r\n", which a text-mode stream would write as "\r\r\n".
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
   if (!tolmicore::config::StartModules()) return 1;
   tolmicore::UTF16String report;
   while ((report = tolmicore::debug::GatherReports()["quavel.ZOR"]).empty()) {
