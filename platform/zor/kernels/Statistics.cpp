@@ -432,16 +432,16 @@ template <Path P, class T>
 T Statistics<P, T>::StdDev(const T* src, size_t n) {
   if (HWY_UNLIKELY(n > kLongestRun<T>)) return SlowDeviation(src, n, T{0}, T{0});
   const auto [centre, rest] = PieceMean(src, n);
+  const T middle = hn::GetLane(centre), miss = hn::GetLane(rest);
   const auto step = [centre](auto& r, auto x) {
     const auto deviation = x - centre;
     r[0] = hn::MulAdd(deviation, deviation, r[0]);
   };
-  const T fromCentre = Reduce<1>(-T{0}, hn::GetLane(centre), step, kAdd, n, src)[0];
+  const T fromCentre = Reduce<1>(T{0}, middle, step, kAdd, n, src)[0];
   // A NaN here comes from an infinite centre, which may be a sum that overflowed.
-  if (HWY_UNLIKELY(!Trusted(fromCentre, hn::GetLane(centre))))
-    return SlowDeviation(src, n, hn::GetLane(centre), fromCentre);
+  if (HWY_UNLIKELY(!Trusted(fromCentre, middle))) return SlowDeviation(src, n, middle, fromCentre);
   const Tag<T, 1> d;
-  const T perDegree = 1 / static_cast<T>(static_cast<int>(n) - 1), miss = hn::GetLane(rest);
+  const T perDegree = 1 / static_cast<T>(static_cast<int>(n) - 1);
   const auto variance = hn::MulSub(hn::Set(d, fromCentre), hn::Set(d, perDegree),
                                    hn::Set(d, static_cast<T>(static_cast<int>(n)) * miss * miss * perDegree));
   return hn::GetLane(hn::Sqrt(hn::Max(variance, hn::Zero(d))));
