@@ -173,6 +173,17 @@ HWY_INLINE T Sqrt(T x) {
   return hn::GetLane(hn::Sqrt(hn::Set(Tag<T, 1>(), x)));
 }
 
+// The first lane of v, which is already where a scalar operation wants it.
+template <class V>
+HWY_INLINE auto FirstLane(V v) {
+  constexpr hn::DFromV<V> d;
+  if constexpr (hn::MaxLanes(d) == 1) {
+    return v;
+  } else {
+    return FirstLane(hn::LowerHalf(hn::Half<decltype(d)>(), v));
+  }
+}
+
 // The L2 norm's rarer cases are functions of their own, so that the usual one needs no stack frame.
 constexpr auto kAddSquares = [](auto& sum, auto x) { sum[0] = hn::MulAdd(x, x, sum[0]); };
 
@@ -419,7 +430,9 @@ T Statistics<P, T>::NormL1(const T* src, size_t n) {
 template <Path P, class T>
 T Statistics<P, T>::NormL2(const T* src, size_t n) {
   if (HWY_UNLIKELY(n > kLongestRun<T>)) return LongNorm(src, n);
-  return Norm(Sums<1>(T{0}, kAddSquares, n, src)[0], src, n);
+  const auto squares = FirstLane(ReduceToLanes<1>(T{0}, T{0}, kAddSquares, kAdd, n, src)[0]);
+  if (HWY_UNLIKELY(ScaleFor(hn::GetLane(squares)) != 1)) return RescaledNorm(src, n, ScaleFor(hn::GetLane(squares)));
+  return hn::GetLane(hn::Sqrt(squares));
 }
 
 template <Path P, class T>
@@ -437,12 +450,13 @@ T Statistics<P, T>::StdDev(const T* src, size_t n) {
     const auto deviation = x - centre;
     r[0] = hn::MulAdd(deviation, deviation, r[0]);
   };
-  const T fromCentre = Reduce<1>(T{0}, middle, step, kAdd, n, src)[0];
+  const auto squares = FirstLane(ReduceToLanes<1>(T{0}, middle, step, kAdd, n, src)[0]);
+  const T fromCentre = hn::GetLane(squares);
   // A NaN here comes from an infinite centre, which may be a sum that overflowed.
   if (HWY_UNLIKELY(!Trusted(fromCentre, middle))) return SlowDeviation(src, n, middle, fromCentre);
   const Tag<T, 1> d;
   const T perDegree = 1 / static_cast<T>(static_cast<int>(n) - 1);
-  const auto variance = hn::MulSub(hn::Set(d, fromCentre), hn::Set(d, perDegree),
+  const auto variance = hn::MulSub(squares, hn::Set(d, perDegree),
                                    hn::Set(d, static_cast<T>(static_cast<int>(n)) * miss * miss * perDegree));
   return hn::GetLane(hn::Sqrt(hn::Max(variance, hn::Zero(d))));
 }
