@@ -444,8 +444,9 @@ T Statistics<P, T>::DotProd(const T* a, const T* b, size_t n) {
 template <Path P, class T>
 T Statistics<P, T>::StdDev(const T* src, size_t n) {
   if (HWY_UNLIKELY(n > kLongestRun<T>)) return SlowDeviation(src, n, T{0}, T{0});
-  const auto [centre, rest] = PieceMean(src, n);
-  const T middle = hn::GetLane(centre), miss = hn::GetLane(rest);
+  const Centre<T> mean = PieceMean(src, n);
+  const Vec<T> centre = mean.value;
+  const T middle = hn::GetLane(centre), miss = hn::GetLane(mean.rest);
   const auto step = [centre](auto& r, auto x) {
     const auto deviation = x - centre;
     r[0] = hn::MulAdd(deviation, deviation, r[0]);
