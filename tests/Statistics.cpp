@@ -97,7 +97,10 @@ TYPED_TEST(Statistics, DeviationRoundALargeMean) {
     const std::vector<T> noise = spike;
     blip.front() = blip.back() = next;
     spike.front() = 0;
-    for (const auto& x : {noise, constant, blip, spike}) {
+    // A mean far from the first elements, and a long array whose pieces lie apart.
+    std::vector<T> step = noise;
+    std::for_each(step.begin(), step.begin() + n / 8 + 1, [&](T& x) { x -= mean; });
+    for (const auto& x : {noise, constant, blip, spike, step}) {
       EXPECT_TRUE(Close(Deviation(n, x.data()), TrueDeviation(n, x.data()), Epsilons(4))) << n << " from " << x[0];
     }
   }
@@ -118,8 +121,16 @@ TYPED_TEST(Statistics, SquaresOutOfRange) {
       ASSERT_TRUE(Close(NormL2(n, x.data()), std::sqrt(squares), kTolerance));
       ASSERT_TRUE(Close(Deviation(n, x.data()), TrueDeviation(n, x.data()), kTolerance));
       ASSERT_TRUE(Close(Mean(n, x.data()), Scaled<long double>{mean, low}, kTolerance));
+      // Long arrays are measured in pieces, each in its own unit.
+      const auto y = Drawn<T>(2100, draw);
+      ASSERT_TRUE(Close(Deviation(2100, y.data()), TrueDeviation(2100, y.data()), kTolerance));
     }
   }
+  // A slope that no piece of a long array finds too steep, though the square of its height overflows.
+  constexpr unsigned int kLong = 1 << 20;
+  std::vector<T> slope(kLong);
+  for (unsigned int i = 0; i < kLong; ++i) slope[i] = 4 * std::sqrt(Limits::max()) / kLong * i;
+  EXPECT_TRUE(Close(Deviation(kLong, slope.data()), TrueDeviation(kLong, slope.data()), kTolerance));
 }
 
 TYPED_TEST(Statistics, NanAndInfinitiesPropagate) {
