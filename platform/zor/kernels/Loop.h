@@ -87,17 +87,10 @@ struct Access<T*> {
     StoreLanes(v, Tag<Lane, N>(), p + i, count);
   }
 
-  // Blocks of N lanes that are narrower than a register go through it whole registers at a time: one load that is then
-  // split costs less than a load that widens on the way, and one store less than several narrow ones.
+  // Blocks of N lanes that are narrower than a register are stored a whole register at a time, which costs less than
+  // several narrow stores. They are loaded one at a time, for a load that widens on the way costs no more than a plain
+  // one, and splitting a whole register would lengthen each block's way to its result.
   static constexpr size_t PerRegister(size_t n) { return std::max<size_t>(kLanes<Lane> / n, 1); }
-  template <size_t N, size_t kCount>
-  static HWY_INLINE std::array<Vec<Lane, N>, kCount> LoadBlocks(T* p, size_t i) {
-    constexpr size_t R = PerRegister(N);
-    std::array<Vec<Lane, N>, kCount> blocks;
-    Repeat<kCount>(
-        [&](auto k) { blocks[k] = Piece<N, k % R>(InRegister(hn::LoadU(Tag<Lane, R * N>(), p + i + k / R * R * N))); });
-    return blocks;
-  }
   template <size_t N, size_t kCount>
   static HWY_INLINE void StoreBlocks(const std::array<Vec<Lane, N>, kCount>& blocks, T* p, size_t i) {
     constexpr size_t R = PerRegister(N);
@@ -106,19 +99,6 @@ struct Access<T*> {
   }
 
  private:
-  // Block k of N lanes in v.
-  template <size_t N, size_t k, class V>
-  static HWY_INLINE Vec<Lane, N> Piece(V v) {
-    constexpr hn::DFromV<V> d;
-    constexpr size_t kHalf = hn::MaxLanes(d) / 2 / N;
-    if constexpr (hn::MaxLanes(d) == N) {
-      return v;
-    } else if constexpr (k < kHalf) {
-      return Piece<N, k>(hn::LowerHalf(hn::Half<decltype(d)>(), v));
-    } else {
-      return Piece<N, k - kHalf>(hn::UpperHalf(hn::Half<decltype(d)>(), v));
-    }
-  }
   // Blocks first, first + 1, ... joined into kCount lanes.
   template <size_t kCount, size_t first, size_t N, class Blocks>
   static HWY_INLINE Vec<Lane, kCount> Join(const Blocks& blocks) {
@@ -180,8 +160,8 @@ struct Access<Planes<T>> {
   }
 };
 
-/// Whether Map moves the blocks of N elements of an array through whole registers: those of a plain array that are
-/// narrower than one. LoadBlocks and StoreBlocks move kCount blocks, whole registers or a block at a time.
+/// Whether Map stores the blocks of N elements of an array through whole registers: those of a plain array that are
+/// narrower than one. StoreBlocks moves kCount blocks, whole registers or a block at a time.
 template <class Array>
 inline constexpr bool kHasBlocks = requires {
   Access<Array>::PerRegister(1);
@@ -189,32 +169,17 @@ inline constexpr bool kHasBlocks = requires {
 template <size_t N, class Array>
 inline constexpr bool kInBlocks = (Access<Array>::kWidth * N < kVectorBytes) && kHasBlocks<Array>;
 
-/// How many blocks of N elements of an array Map moves through one register.
+/// How many blocks of N elements of an array Map stores through one register.
 template <size_t N, class Array>
 constexpr size_t BlocksPerRegister() {
   return kInBlocks<N, Array> ? kVectorBytes / (Access<Array>::kWidth * N) : 1;
 }
 
-/// The first array that moves R blocks through each register. Map aligns its registers, and so those of a wider array
-/// at the same offset from a boundary too.
-template <size_t N, size_t R, class Array, class... Others>
-HWY_INLINE auto Narrowest(Array a, Others... others) {
-  if constexpr (BlocksPerRegister<N, Array>() == R) {
-    return Access<Array>::Start(a);
-  } else {
-    return Narrowest<N, R>(others...);
-  }
-}
-
 template <size_t N, size_t kCount, class Array>
 HWY_INLINE auto LoadBlocks(Array a, size_t i) {
-  if constexpr (kInBlocks<N, Array>) {
-    return Access<Array>::template LoadBlocks<N, kCount>(a, i);
-  } else {
-    std::array<decltype(Access<Array>::template Load<N>(a, i, N)), kCount> blocks;
-    Repeat<kCount>([&](auto k) { blocks[k] = Access<Array>::template Load<N>(a, i + k * N, N); });
-    return blocks;
-  }
+  std::array<decltype(Access<Array>::template Load<N>(a, i, N)), kCount> blocks;
+  Repeat<kCount>([&](auto k) { blocks[k] = Access<Array>::template Load<N>(a, i + k * N, N); });
+  return blocks;
 }
 
 template <size_t N, size_t kCount, class Array, class V>
@@ -235,8 +200,8 @@ HWY_INLINE HWY_FLATTEN void Map(size_t n, Dst dst, Op op, Src... src) {
   const auto block = [=](size_t i, size_t count, auto) {
     Access<Dst>::template Store<N>(op(Access<Src>::template Load<N>(src, i, count)...), dst, i, count);
   };
-  constexpr size_t R = std::max({BlocksPerRegister<N, Dst>(), BlocksPerRegister<N, Src>()...});
-  // AVX2 widens and narrows 16-byte halves as cheaply on their way in and out of memory as in registers.
+  constexpr size_t R = BlocksPerRegister<N, Dst>();
+  // AVX2 narrows 16-byte halves as cheaply on their way out to memory as in registers.
   if constexpr (ZOR_AVX512 && R > 1 && kUnroll % R == 0) {
     // A register's worth of every source is read before any of it is stored, so dst may still be one of them.
     const auto group = [=](size_t i) {
@@ -248,7 +213,7 @@ HWY_INLINE HWY_FLATTEN void Map(size_t n, Dst dst, Op op, Src... src) {
         }(LoadBlocks<N, R>(src, i + r * R * N)...);
       });
     };
-    ForEachBlock<N, kUnroll, R * N>(n, Narrowest<N, R>(dst, src...), block, group);
+    ForEachBlock<N, kUnroll, R * N>(n, Access<Dst>::Start(dst), block, group);
   } else {
     ForEachBlock<N, kUnroll>(n, Access<Dst>::Start(dst), block);
   }
