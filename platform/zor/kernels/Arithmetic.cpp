@@ -102,7 +102,7 @@ template <Path P, class T>
 void Arithmetic<P, T>::Div(const T* a, const T* b, T* dst, size_t n) {
   if constexpr (kIsComplex<T>) {
     const auto op = [](auto x, auto y) { return ComplexDivisor(x).Divide(y); };
-    Map<1>(n, AsPairs(dst), op, AsPairs(a), AsPairs(b));
+    Map<1>(n, AsPairs<false>(dst), op, AsPairs<false>(a), AsPairs<false>(b));
   } else {
     const auto op = [](auto x, auto y) { return y / x; };
     Map(n, dst, op, a, b);

@@ -46,17 +46,19 @@ HWY_INLINE HWY_FLATTEN void ForEachBlock(size_t n, const T* aligned, Block block
   if (i != n) block(i, (n - i) % N, kFirstSlot);
 }
 
-/// An array of (re, im) pairs that a kernel sees as Split vectors.
-template <class T>
+/// An array of (re, im) pairs that a kernel sees as Split vectors. Unless kInOrder, their lanes hold the pairs in
+/// another order, which takes fewer shuffles: for an op from pairs to pairs alone, which puts them back where they
+/// were.
+template <class T, bool kInOrder = true>
 struct Pairs {
   T* data;
 };
-template <class T>
-HWY_INLINE Pairs<T> AsPairs(std::complex<T>* z) {
+template <bool kInOrder = true, class T>
+HWY_INLINE Pairs<T, kInOrder> AsPairs(std::complex<T>* z) {
   return {reinterpret_cast<T*>(z)};
 }
-template <class T>
-HWY_INLINE Pairs<const T> AsPairs(const std::complex<T>* z) {
+template <bool kInOrder = true, class T>
+HWY_INLINE Pairs<const T, kInOrder> AsPairs(const std::complex<T>* z) {
   return {reinterpret_cast<const T*>(z)};
 }
 
@@ -129,21 +131,23 @@ struct Access<std::complex<T>*> : Access<const std::complex<T>*> {
   }
 };
 
-template <class T>
-struct Access<Pairs<T>> {
+template <class T, bool kInOrder>
+struct Access<Pairs<T, kInOrder>> {
   using Lane = std::remove_const_t<T>;
   static constexpr size_t kWidth = sizeof(T);
-  static HWY_INLINE auto Start(Pairs<T> z) { return reinterpret_cast<const std::complex<Lane>*>(z.data); }
+  static HWY_INLINE auto Start(Pairs<T, kInOrder> z) { return reinterpret_cast<const std::complex<Lane>*>(z.data); }
   template <size_t N>
-  static HWY_INLINE Split<Vec<Lane>> Load(Pairs<T> z, size_t i, size_t count) {
+  static HWY_INLINE Split<Vec<Lane>> Load(Pairs<T, kInOrder> z, size_t i, size_t count) {
     const T* p = z.data + 2 * i;
     const auto fill = hn::OddEven(Splat(p[1]), Splat(p[0]));
-    return Unzip(LoadLanes(Tag<Lane>(), p, 2 * count, fill),
-                 2 * count > N ? LoadLanes(Tag<Lane>(), p + N, 2 * count - N, fill) : fill);
+    const auto low = LoadLanes(Tag<Lane>(), p, 2 * count, fill);
+    const auto high = 2 * count > N ? LoadLanes(Tag<Lane>(), p + N, 2 * count - N, fill) : fill;
+    if constexpr (kInOrder) return Unzip(low, high);
+    return UnzipBlockwise(low, high);
   }
   template <size_t N>
-  static HWY_INLINE void Store(Split<Vec<Lane>> v, Pairs<T> z, size_t i, size_t count) {
-    const auto [low, high] = Zip(v.re, v.im);
+  static HWY_INLINE void Store(Split<Vec<Lane>> v, Pairs<T, kInOrder> z, size_t i, size_t count) {
+    const auto [low, high] = kInOrder ? Zip(v.re, v.im) : ZipBlockwise(v.re, v.im);
     StoreLanes(low, Tag<Lane>(), z.data + 2 * i, 2 * count);
     if (2 * count > N) StoreLanes(high, Tag<Lane>(), z.data + 2 * i + N, 2 * count - N);
   }
