@@ -62,7 +62,11 @@ TYPED_TEST(Arithmetic, Sweep) {
     const auto smith = [](W x, W d) { return W(quavel::test::cpp::Quotient(T(x), T(d))); };
     const Options exact{Epsilons(0), options.draw};
     Binary("Div, bit for bit", Div, exact, [&](W a, W b) { return smith(b, a); });
-    Unary("DivConstant, bit for bit", last(DivConstant), exact, [&](W x) { return smith(x, w); });
+    // A constant divisor fixes the order of each sum, by which of its parts is the larger: both orders are tried.
+    for (const T d : {c, T(c.imag(), c.real())}) {
+      const auto divide = [d](unsigned int n, const T* x, T* y) { DivConstant(n, x, y, d); };
+      Unary("DivConstant, bit for bit", divide, exact, [&](W x) { return smith(x, W(d)); });
+    }
   }
 
   const auto accumulated = [](W a, W b, W sum) { return Scaled<W>{sum + a * b, std::abs(sum) + std::abs(a * b)}; };

@@ -13,7 +13,8 @@ ZorStatus zorsAdd(const T* a, const T* b, T* dst, int len) {
 
 template <class T>
 ZorStatus zorsAddC(const T* src, const T& c, T* dst, int len) {
-  return zor::Run<zor::Arithmetic, T>(zor::Check(len, src, dst), [&](auto k) { k.AddC(src, c, dst, len); });
+  return zor::Run<zor::Arithmetic, T>(zor::Check(len, src, dst),
+                                      [&](auto k) { k.AddC(src, std::real(c), std::imag(c), dst, len); });
 }
 
 /// srcDst += a * b
@@ -43,7 +44,8 @@ ZorStatus zorsSubC(const T* src, const T& c, T* dst, int len) {
 /// dst = c - src
 template <class T>
 ZorStatus zorsSubCRev(const T* src, const T& c, T* dst, int len) {
-  return zor::Run<zor::Arithmetic, T>(zor::Check(len, src, dst), [&](auto k) { k.SubCRev(src, c, dst, len); });
+  return zor::Run<zor::Arithmetic, T>(zor::Check(len, src, dst),
+                                      [&](auto k) { k.SubCRev(src, std::real(c), std::imag(c), dst, len); });
 }
 
 template <class T>
@@ -53,7 +55,8 @@ ZorStatus zorsMul(const T* a, const T* b, T* dst, int len) {
 
 template <class T>
 ZorStatus zorsMulC(const T* src, const T& c, T* dst, int len) {
-  return zor::Run<zor::Arithmetic, T>(zor::Check(len, src, dst), [&](auto k) { k.MulC(src, c, dst, len); });
+  return zor::Run<zor::Arithmetic, T>(zor::Check(len, src, dst),
+                                      [&](auto k) { k.MulC(src, std::real(c), std::imag(c), dst, len); });
 }
 
 /// dst = src * c * 2^-scaleFactor, rounded to nearest with ties to even, and saturated.
@@ -76,7 +79,8 @@ ZorStatus zorsDivC(const T* src, const T& c, T* dst, int len) {
   } else {
     if (c.real() * c.real() + c.imag() * c.imag() == 0) return zorStsDivByZeroErr;
   }
-  return zor::Run<zor::Arithmetic, T>(zor::Check(len, src, dst), [&](auto k) { k.DivC(src, c, dst, len); });
+  return zor::Run<zor::Arithmetic, T>(zor::Check(len, src, dst),
+                                      [&](auto k) { k.DivC(src, std::real(c), std::imag(c), dst, len); });
 }
 
 /// dst = c / src

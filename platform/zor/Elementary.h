@@ -81,6 +81,18 @@ ZorStatus zorsNormalize(const T* src, T* dst, int len, T sub, T div) {
   return zor::Run<zor::Elementary, T>(zor::Check(len, src, dst), [&](auto k) { k.Normalize(src, dst, len, sub, div); });
 }
 
+/// dst = src < level ? level : src
+template <class T>
+ZorStatus zorsThreshold_LT(const T* src, T* dst, int len, T level) {
+  return zor::Run<zor::Elementary, T>(zor::Check(len, src, dst), [&](auto k) { k.LT(src, dst, len, level); });
+}
+
+/// dst = src > level ? level : src
+template <class T>
+ZorStatus zorsThreshold_GT(const T* src, T* dst, int len, T level) {
+  return zor::Run<zor::Elementary, T>(zor::Check(len, src, dst), [&](auto k) { k.GT(src, dst, len, level); });
+}
+
 /// dst = src < level ? value : src
 template <class T>
 ZorStatus zorsThreshold_LTVal(const T* src, T* dst, int len, T level, T value) {

@@ -34,7 +34,14 @@ auto RunOn(Path path, Call call) {
 /// Hands `call` the kernels of the chosen path, unless `status` is a refusal, and returns `status`.
 template <template <Path, class...> class Family, class... T, class Call>
 ZorStatus Run(ZorStatus status, Call call) {
-  if (status == zorStsNoErr) RunOn<Family, T...>(ActivePath(), call);
+  if (status != zorStsNoErr) return status;
+  // The first call's choice comes last, so that a call on the widest path is one comparison and a jump to its kernel.
+  const Path path = gPath.load(std::memory_order_relaxed);
+  if (path == Path::Avx512) [[likely]] {
+    call(Family<Path::Avx512, T...>{});
+  } else {
+    RunOn<Family, T...>(path == Path::Avx2 ? path : ChoosePath(), call);
+  }
   return status;
 }
 

@@ -60,10 +60,10 @@ void Normalize(unsigned int len, const double* src, double* dst, double sub, dou
 }
 
 void Threshold_LT_InPlace(unsigned int len, float* srcDst, float level) {
-  zorsThreshold_LTVal(srcDst, srcDst, Length(len), level, level);
+  zorsThreshold_LT(srcDst, srcDst, Length(len), level);
 }
 void Threshold_LT_InPlace(unsigned int len, double* srcDst, double level) {
-  zorsThreshold_LTVal(srcDst, srcDst, Length(len), level, level);
+  zorsThreshold_LT(srcDst, srcDst, Length(len), level);
 }
 void Threshold_LTVal(unsigned int len, const float* src, float* dst, float level, float value) {
   zorsThreshold_LTVal(src, dst, Length(len), level, value);
@@ -79,10 +79,10 @@ void Threshold_LTVal_InPlace(unsigned int len, double* srcDst, double level, dou
 }
 
 void Threshold_GT_InPlace(unsigned int len, float* srcDst, float level) {
-  zorsThreshold_GTVal(srcDst, srcDst, Length(len), level, level);
+  zorsThreshold_GT(srcDst, srcDst, Length(len), level);
 }
 void Threshold_GT_InPlace(unsigned int len, double* srcDst, double level) {
-  zorsThreshold_GTVal(srcDst, srcDst, Length(len), level, level);
+  zorsThreshold_GT(srcDst, srcDst, Length(len), level);
 }
 void Threshold_GTVal(unsigned int len, const float* src, float* dst, float level, float value) {
   zorsThreshold_GTVal(src, dst, Length(len), level, value);

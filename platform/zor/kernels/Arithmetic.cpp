@@ -8,6 +8,13 @@ namespace {
 template <class T>
 constexpr bool kIsComplex = !std::is_floating_point_v<T>;
 
+// The constant whose parts a kernel is given.
+template <class T, class Part>
+HWY_INLINE T Joined(Part re, Part im) {
+  if constexpr (kIsComplex<T>) return T(re, im);
+  return re;
+}
+
 template <class T, class V>
 HWY_INLINE V Product(V a, V b) {
   if constexpr (kIsComplex<T>) return ComplexMul(a, b);
@@ -15,7 +22,7 @@ HWY_INLINE V Product(V a, V b) {
 }
 
 // Smith's method: dividing through by the divisor's larger part avoids the squares that overflow and underflow.
-// Unfused, so that the quotient equals the textbook scalar one bit for bit.
+// Unfused, so that the quotient equals the textbook scalar one bit for bit. This divisor varies from lane to lane.
 template <class V>
 class ComplexDivisor {
  public:
@@ -38,6 +45,13 @@ class ComplexDivisor {
   V ratio_, denominator_;
 };
 
+// x with the sign of its odd lanes, its imaginary parts, turned. Adding it is subtracting them, bit for bit.
+template <class V>
+HWY_INLINE V TurnImaginary(V x) {
+  using T = hn::TFromV<V>;
+  return hn::Xor(x, Splat(std::complex<T>(0, -T(0))));
+}
+
 }  // namespace
 
 template <Path P, class T>
@@ -47,8 +61,8 @@ void Arithmetic<P, T>::Add(const T* a, const T* b, T* dst, size_t n) {
 }
 
 template <Path P, class T>
-void Arithmetic<P, T>::AddC(const T* src, Constant c, T* dst, size_t n) {
-  const auto op = [k = Splat(c)](auto x) { return x + k; };
+void Arithmetic<P, T>::AddC(const T* src, Part re, Part im, T* dst, size_t n) {
+  const auto op = [k = Splat(Joined<T>(re, im))](auto x) { return x + k; };
   Map(n, dst, op, src);
 }
 
@@ -67,8 +81,8 @@ void Arithmetic<P, T>::Sub(const T* a, const T* b, T* dst, size_t n) {
 }
 
 template <Path P, class T>
-void Arithmetic<P, T>::SubCRev(const T* src, Constant c, T* dst, size_t n) {
-  const auto op = [k = Splat(c)](auto x) { return k - x; };
+void Arithmetic<P, T>::SubCRev(const T* src, Part re, Part im, T* dst, size_t n) {
+  const auto op = [k = Splat(Joined<T>(re, im))](auto x) { return k - x; };
   Map(n, dst, op, src);
 }
 
@@ -79,8 +93,8 @@ void Arithmetic<P, T>::Mul(const T* a, const T* b, T* dst, size_t n) {
 }
 
 template <Path P, class T>
-void Arithmetic<P, T>::MulC(const T* src, Constant c, T* dst, size_t n) {
-  const auto op = [k = Splat(c)](auto x) { return Product<T>(x, k); };
+void Arithmetic<P, T>::MulC(const T* src, Part re, Part im, T* dst, size_t n) {
+  const auto op = [k = Splat(Joined<T>(re, im))](auto x) { return Product<T>(x, k); };
   Map(n, dst, op, src);
 }
 
@@ -88,21 +102,31 @@ template <Path P, class T>
 void Arithmetic<P, T>::Div(const T* a, const T* b, T* dst, size_t n) {
   if constexpr (kIsComplex<T>) {
     const auto op = [](auto x, auto y) { return ComplexDivisor(x).Divide(y); };
-    Map<1>(n, AsPairs(dst), op, AsPairs(a), AsPairs(b));
+    Map<1>(n, AsPairs<false>(dst), op, AsPairs<false>(a), AsPairs<false>(b));
   } else {
     const auto op = [](auto x, auto y) { return y / x; };
     Map(n, dst, op, a, b);
   }
 }
 
+// Smith's quotient as above, for one divisor. Which part is the larger is then known before the loop, and so are the
+// order of each sum and the lanes it takes its terms from: the pairs need not be taken apart.
 template <Path P, class T>
-void Arithmetic<P, T>::DivC(const T* src, Constant c, T* dst, size_t n) {
+void Arithmetic<P, T>::DivC(const T* src, Part re, Part im, T* dst, size_t n) {
   if constexpr (kIsComplex<T>) {
-    const ComplexDivisor<Vec<typename T::value_type>> divisor({Splat(c.real()), Splat(c.imag())});
-    const auto op = [&](auto x) { return divisor.Divide(x); };
-    Map<1>(n, AsPairs(dst), op, AsPairs(src));
+    const auto abs = [](Part x) { return x < 0 ? -x : x; };
+    const bool realIsLarger = abs(re) > abs(im);
+    const Part larger = realIsLarger ? re : im, smaller = realIsLarger ? im : re;
+    const Part ratio = smaller / larger;
+    const auto r = Splat(ratio), denominator = Splat(larger + ratio * smaller);
+    const auto swapped = [](auto x) { return hn::Reverse2(hn::DFromV<decltype(x)>(), x); };
+    // (re + r im, im - r re) / denominator
+    const auto ofRealLarger = [=](auto x) { return (x + TurnImaginary(swapped(x) * r)) / denominator; };
+    // (r re + im, r im - re) / denominator
+    const auto ofImaginaryLarger = [=](auto x) { return (x * r + TurnImaginary(swapped(x))) / denominator; };
+    realIsLarger ? Map(n, dst, ofRealLarger, src) : Map(n, dst, ofImaginaryLarger, src);
   } else {
-    const auto op = [k = Splat(c)](auto x) { return x / k; };
+    const auto op = [k = Splat(re)](auto x) { return x / k; };
     Map(n, dst, op, src);
   }
 }

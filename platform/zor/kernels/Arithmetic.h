@@ -1,5 +1,6 @@
 #pragma once
 
+#include <complex>
 #include <cstddef>
 #include <type_traits>
 
@@ -9,18 +10,19 @@ namespace zor {
 
 template <Path, class T>
 struct Arithmetic {
-  // g++ passes a complex<float> value on by storing its halves and loading the whole, which stalls for 20 cycles.
-  using Constant = std::conditional_t<std::is_floating_point_v<T>, T, const T&>;
+  // A constant comes as its real and imaginary parts, the second 0 for a real T. g++ moves a complex value through
+  // memory in halves, and a load of the whole then waits for both stores; its parts stay in registers.
+  using Part = decltype(std::real(T()));
 
   static void Add(const T* a, const T* b, T* dst, std::size_t n);
-  static void AddC(const T* src, Constant c, T* dst, std::size_t n);
+  static void AddC(const T* src, Part re, Part im, T* dst, std::size_t n);
   static void AddProduct(const T* a, const T* b, T* srcDst, std::size_t n);
   static void Sub(const T* a, const T* b, T* dst, std::size_t n);
-  static void SubCRev(const T* src, Constant c, T* dst, std::size_t n);
+  static void SubCRev(const T* src, Part re, Part im, T* dst, std::size_t n);
   static void Mul(const T* a, const T* b, T* dst, std::size_t n);
-  static void MulC(const T* src, Constant c, T* dst, std::size_t n);
+  static void MulC(const T* src, Part re, Part im, T* dst, std::size_t n);
   static void Div(const T* a, const T* b, T* dst, std::size_t n);
-  static void DivC(const T* src, Constant c, T* dst, std::size_t n);
+  static void DivC(const T* src, Part re, Part im, T* dst, std::size_t n);
 };
 
 template <Path, class T>

@@ -71,10 +71,11 @@ HWY_NOINLINE V HypotAnywhere(V re, V im) {
   return hn::IfThenElse(s.infinite, Splat(kInfinity<hn::TFromV<V>>), finite);
 }
 
+// The parts come apart: g++ otherwise keeps a copy of the pair on the stack for the call that seldom happens.
 template <class V>
-HWY_INLINE V Hypot(Split<V> z) {
-  const V norm = Norm(z);
-  return HWY_LIKELY(All(IsModerate(norm))) ? Root(norm) : HypotAnywhere(z.re, z.im);
+HWY_INLINE V Hypot(V re, V im) {
+  const V norm = Norm<V>({re, im});
+  return HWY_LIKELY(All(IsModerate(norm))) ? Root(norm) : HypotAnywhere(re, im);
 }
 
 // ---- Inverses
@@ -176,13 +177,13 @@ HWY_INLINE Split<Floats> Cartesian(Floats magnitude, Floats phase) {
 
 template <Path P, class T>
 void Complex<P, T>::Magnitude(const T* re, const T* im, T* dst, size_t n) {
-  const auto op = [](auto x, auto y) { return Hypot<Vec<T>>({x, y}); };
+  const auto op = [](auto x, auto y) { return Hypot(x, y); };
   Map<2>(n, dst, op, re, im);
 }
 
 template <Path P, class T>
 void Complex<P, T>::Magnitude(const std::complex<T>* src, T* dst, size_t n) {
-  const auto op = [](auto z) { return Hypot(z); };
+  const auto op = [](auto z) { return Hypot(z.re, z.im); };
   Map<2>(n, dst, op, AsPairs(src));
 }
 

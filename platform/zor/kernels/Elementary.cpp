@@ -61,6 +61,20 @@ void Elementary<P, T>::Normalize(const T* src, T* dst, size_t n, T sub, T div) {
   Map(n, dst, op, src);
 }
 
+// x86's maximum and minimum are level > x ? level : x and level < x ? level : x, down to NaN and the sign of zero.
+// One step is shorter than a comparison and a blend, which matters when a block of samples is limited in place.
+template <Path P, class T>
+void Elementary<P, T>::LT(const T* src, T* dst, size_t n, T level) {
+  const auto op = [=](auto x) { return hn::Max(Splat(level), x); };
+  Map(n, dst, op, src);
+}
+
+template <Path P, class T>
+void Elementary<P, T>::GT(const T* src, T* dst, size_t n, T level) {
+  const auto op = [=](auto x) { return hn::Min(Splat(level), x); };
+  Map(n, dst, op, src);
+}
+
 template <Path P, class T>
 void Elementary<P, T>::LTVal(const T* src, T* dst, size_t n, T level, T value) {
   const auto op = [=](auto x) {

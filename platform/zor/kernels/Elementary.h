@@ -14,6 +14,8 @@ struct Elementary {
   static void Round(const T* src, T* dst, std::size_t n);
   static void Slope(T* dst, std::size_t n, T offset, T slope);
   static void Normalize(const T* src, T* dst, std::size_t n, T sub, T div);
+  static void LT(const T* src, T* dst, std::size_t n, T level);
+  static void GT(const T* src, T* dst, std::size_t n, T level);
   static void LTVal(const T* src, T* dst, std::size_t n, T level, T value);
   static void GTVal(const T* src, T* dst, std::size_t n, T level, T value);
   static void LTGT(const T* src, T* dst, std::size_t n, T low, T high);

@@ -46,17 +46,19 @@ HWY_INLINE HWY_FLATTEN void ForEachBlock(size_t n, const T* aligned, Block block
   if (i != n) block(i, (n - i) % N, kFirstSlot);
 }
 
-/// An array of (re, im) pairs that a kernel sees as Split vectors.
-template <class T>
+/// An array of (re, im) pairs that a kernel sees as Split vectors. Unless kInOrder, their lanes hold the pairs in
+/// another order, which takes fewer shuffles: for an op from pairs to pairs alone, which puts them back where they
+/// were.
+template <class T, bool kInOrder = true>
 struct Pairs {
   T* data;
 };
-template <class T>
-HWY_INLINE Pairs<T> AsPairs(std::complex<T>* z) {
+template <bool kInOrder = true, class T>
+HWY_INLINE Pairs<T, kInOrder> AsPairs(std::complex<T>* z) {
   return {reinterpret_cast<T*>(z)};
 }
-template <class T>
-HWY_INLINE Pairs<const T> AsPairs(const std::complex<T>* z) {
+template <bool kInOrder = true, class T>
+HWY_INLINE Pairs<const T, kInOrder> AsPairs(const std::complex<T>* z) {
   return {reinterpret_cast<const T*>(z)};
 }
 
@@ -87,17 +89,10 @@ struct Access<T*> {
     StoreLanes(v, Tag<Lane, N>(), p + i, count);
   }
 
-  // Blocks of N lanes that are narrower than a register go through it whole registers at a time: one load that is then
-  // split costs less than a load that widens on the way, and one store less than several narrow ones.
+  // Blocks of N lanes that are narrower than a register are stored a whole register at a time, which costs less than
+  // several narrow stores. They are loaded one at a time, for a load that widens on the way costs no more than a plain
+  // one, and splitting a whole register would lengthen each block's way to its result.
   static constexpr size_t PerRegister(size_t n) { return std::max<size_t>(kLanes<Lane> / n, 1); }
-  template <size_t N, size_t kCount>
-  static HWY_INLINE std::array<Vec<Lane, N>, kCount> LoadBlocks(T* p, size_t i) {
-    constexpr size_t R = PerRegister(N);
-    std::array<Vec<Lane, N>, kCount> blocks;
-    Repeat<kCount>(
-        [&](auto k) { blocks[k] = Piece<N, k % R>(InRegister(hn::LoadU(Tag<Lane, R * N>(), p + i + k / R * R * N))); });
-    return blocks;
-  }
   template <size_t N, size_t kCount>
   static HWY_INLINE void StoreBlocks(const std::array<Vec<Lane, N>, kCount>& blocks, T* p, size_t i) {
     constexpr size_t R = PerRegister(N);
@@ -106,19 +101,6 @@ struct Access<T*> {
   }
 
  private:
-  // Block k of N lanes in v.
-  template <size_t N, size_t k, class V>
-  static HWY_INLINE Vec<Lane, N> Piece(V v) {
-    constexpr hn::DFromV<V> d;
-    constexpr size_t kHalf = hn::MaxLanes(d) / 2 / N;
-    if constexpr (hn::MaxLanes(d) == N) {
-      return v;
-    } else if constexpr (k < kHalf) {
-      return Piece<N, k>(hn::LowerHalf(hn::Half<decltype(d)>(), v));
-    } else {
-      return Piece<N, k - kHalf>(hn::UpperHalf(hn::Half<decltype(d)>(), v));
-    }
-  }
   // Blocks first, first + 1, ... joined into kCount lanes.
   template <size_t kCount, size_t first, size_t N, class Blocks>
   static HWY_INLINE Vec<Lane, kCount> Join(const Blocks& blocks) {
@@ -149,21 +131,23 @@ struct Access<std::complex<T>*> : Access<const std::complex<T>*> {
   }
 };
 
-template <class T>
-struct Access<Pairs<T>> {
+template <class T, bool kInOrder>
+struct Access<Pairs<T, kInOrder>> {
   using Lane = std::remove_const_t<T>;
   static constexpr size_t kWidth = sizeof(T);
-  static HWY_INLINE auto Start(Pairs<T> z) { return reinterpret_cast<const std::complex<Lane>*>(z.data); }
+  static HWY_INLINE auto Start(Pairs<T, kInOrder> z) { return reinterpret_cast<const std::complex<Lane>*>(z.data); }
   template <size_t N>
-  static HWY_INLINE Split<Vec<Lane>> Load(Pairs<T> z, size_t i, size_t count) {
+  static HWY_INLINE Split<Vec<Lane>> Load(Pairs<T, kInOrder> z, size_t i, size_t count) {
     const T* p = z.data + 2 * i;
     const auto fill = hn::OddEven(Splat(p[1]), Splat(p[0]));
-    return Unzip(LoadLanes(Tag<Lane>(), p, 2 * count, fill),
-                 2 * count > N ? LoadLanes(Tag<Lane>(), p + N, 2 * count - N, fill) : fill);
+    const auto low = LoadLanes(Tag<Lane>(), p, 2 * count, fill);
+    const auto high = 2 * count > N ? LoadLanes(Tag<Lane>(), p + N, 2 * count - N, fill) : fill;
+    if constexpr (kInOrder) return Unzip(low, high);
+    return UnzipBlockwise(low, high);
   }
   template <size_t N>
-  static HWY_INLINE void Store(Split<Vec<Lane>> v, Pairs<T> z, size_t i, size_t count) {
-    const auto [low, high] = Zip(v.re, v.im);
+  static HWY_INLINE void Store(Split<Vec<Lane>> v, Pairs<T, kInOrder> z, size_t i, size_t count) {
+    const auto [low, high] = kInOrder ? Zip(v.re, v.im) : ZipBlockwise(v.re, v.im);
     StoreLanes(low, Tag<Lane>(), z.data + 2 * i, 2 * count);
     if (2 * count > N) StoreLanes(high, Tag<Lane>(), z.data + 2 * i + N, 2 * count - N);
   }
@@ -180,8 +164,8 @@ struct Access<Planes<T>> {
   }
 };
 
-/// Whether Map moves the blocks of N elements of an array through whole registers: those of a plain array that are
-/// narrower than one. LoadBlocks and StoreBlocks move kCount blocks, whole registers or a block at a time.
+/// Whether Map stores the blocks of N elements of an array through whole registers: those of a plain array that are
+/// narrower than one. StoreBlocks moves kCount blocks, whole registers or a block at a time.
 template <class Array>
 inline constexpr bool kHasBlocks = requires {
   Access<Array>::PerRegister(1);
@@ -189,32 +173,17 @@ inline constexpr bool kHasBlocks = requires {
 template <size_t N, class Array>
 inline constexpr bool kInBlocks = (Access<Array>::kWidth * N < kVectorBytes) && kHasBlocks<Array>;
 
-/// How many blocks of N elements of an array Map moves through one register.
+/// How many blocks of N elements of an array Map stores through one register.
 template <size_t N, class Array>
 constexpr size_t BlocksPerRegister() {
   return kInBlocks<N, Array> ? kVectorBytes / (Access<Array>::kWidth * N) : 1;
 }
 
-/// The first array that moves R blocks through each register. Map aligns its registers, and so those of a wider array
-/// at the same offset from a boundary too.
-template <size_t N, size_t R, class Array, class... Others>
-HWY_INLINE auto Narrowest(Array a, Others... others) {
-  if constexpr (BlocksPerRegister<N, Array>() == R) {
-    return Access<Array>::Start(a);
-  } else {
-    return Narrowest<N, R>(others...);
-  }
-}
-
 template <size_t N, size_t kCount, class Array>
 HWY_INLINE auto LoadBlocks(Array a, size_t i) {
-  if constexpr (kInBlocks<N, Array>) {
-    return Access<Array>::template LoadBlocks<N, kCount>(a, i);
-  } else {
-    std::array<decltype(Access<Array>::template Load<N>(a, i, N)), kCount> blocks;
-    Repeat<kCount>([&](auto k) { blocks[k] = Access<Array>::template Load<N>(a, i + k * N, N); });
-    return blocks;
-  }
+  std::array<decltype(Access<Array>::template Load<N>(a, i, N)), kCount> blocks;
+  Repeat<kCount>([&](auto k) { blocks[k] = Access<Array>::template Load<N>(a, i + k * N, N); });
+  return blocks;
 }
 
 template <size_t N, size_t kCount, class Array, class V>
@@ -235,8 +204,8 @@ HWY_INLINE HWY_FLATTEN void Map(size_t n, Dst dst, Op op, Src... src) {
   const auto block = [=](size_t i, size_t count, auto) {
     Access<Dst>::template Store<N>(op(Access<Src>::template Load<N>(src, i, count)...), dst, i, count);
   };
-  constexpr size_t R = std::max({BlocksPerRegister<N, Dst>(), BlocksPerRegister<N, Src>()...});
-  // AVX2 widens and narrows 16-byte halves as cheaply on their way in and out of memory as in registers.
+  constexpr size_t R = BlocksPerRegister<N, Dst>();
+  // AVX2 narrows 16-byte halves as cheaply on their way out to memory as in registers.
   if constexpr (ZOR_AVX512 && R > 1 && kUnroll % R == 0) {
     // A register's worth of every source is read before any of it is stored, so dst may still be one of them.
     const auto group = [=](size_t i) {
@@ -248,7 +217,7 @@ HWY_INLINE HWY_FLATTEN void Map(size_t n, Dst dst, Op op, Src... src) {
         }(LoadBlocks<N, R>(src, i + r * R * N)...);
       });
     };
-    ForEachBlock<N, kUnroll, R * N>(n, Narrowest<N, R>(dst, src...), block, group);
+    ForEachBlock<N, kUnroll, R * N>(n, Access<Dst>::Start(dst), block, group);
   } else {
     ForEachBlock<N, kUnroll>(n, Access<Dst>::Start(dst), block);
   }
