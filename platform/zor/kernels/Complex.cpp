@@ -1,4 +1,4 @@
-// Magnitudes, inverses and the polar form. Extreme numbers are dealt with out of line.
+// Magnitudes, inverses and the polar form. Extreme numbers take a branch of their own, mostly out of line.
 // The worst errors are those that scripts/accuracy finds on either CPU path.
 #include "zor/kernels/Complex.h"
 
@@ -64,8 +64,9 @@ struct Rescaled {
   hn::Mask<hn::DFromV<V>> zero, infinite;
 };
 
+// Inline: a call from the loop would have every call of the kernel realign its stack, to keep vectors across it.
 template <class V>
-HWY_NOINLINE V HypotAnywhere(V re, V im) {
+HWY_INLINE V HypotAnywhere(V re, V im) {
   const Rescaled<V> s({re, im});
   const V finite = hn::IfThenZeroElse(s.zero, Root(s.norm) * s.undo);
   return hn::IfThenElse(s.infinite, Splat(kInfinity<hn::TFromV<V>>), finite);
